@@ -1,0 +1,3 @@
+#pragma once
+// Prints the key help to standard output, the first time only.
+void PrintConsoleBanner();

@@ -1,0 +1,146 @@
+// Tick accumulator, frame statistics, clock arithmetic, composite geometry and the look history.
+#include "app/FrameLoop.h"
+#include "gfx/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct FrameResult {
+    int ticks;
+    bool sleeps;
+};
+
+std::vector<FrameResult> RunFrames(double& acc, const std::vector<double>& frames) {
+    std::vector<FrameResult> out;
+    for (double dt : frames) {
+        int ticks = 0;
+        const bool sleeps = RunTicks(acc, dt, [&] { ++ticks; });
+        out.push_back({ticks, sleeps});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FrameLoop, TicksAndSleepsPerFrame) {
+    struct Case {
+        const char* name;
+        std::vector<double> frames;
+        std::vector<FrameResult> expected;
+    };
+    const Case cases[] = {
+        {"a 0.05 s frame runs three ticks", {0.05}, {{3, true}}},
+        {"short frames accumulate", {0.01, 0.01}, {{0, false}, {1, true}}},
+        {"a stall runs all its ticks at once", {1.001}, {{60, true}}},
+        {"exactly one tick", {1.0 / 60.0}, {{1, true}}},
+        {"a zero frame after a reset runs nothing", {0.0}, {{0, true}}},
+        {"more than half a tick left: no sleep", {0.03}, {{1, false}}},
+    };
+    for (const Case& c : cases) {
+        double acc = 0;
+        const auto got = RunFrames(acc, c.frames);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].ticks, c.expected[i].ticks) << c.name << " frame " << i;
+            EXPECT_EQ(got[i].sleeps, c.expected[i].sleeps) << c.name << " frame " << i;
+        }
+    }
+}
+
+TEST(FrameLoop, NegativeAccumulatorStartsFromZero) {
+    double acc = -5.0;
+    int ticks = 0;
+    RunTicks(acc, 1.0 / 60.0, [&] { ++ticks; });
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(FrameStats, TickFlagsComeFromTheCountBeforeTheIncrement) {
+    struct Case {
+        uint32_t before;
+        bool every8, every16;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{8, true, false}, Case{16, true, true}, Case{3, false, false},
+                          Case{24, true, false}}) {
+        TickCount = c.before;
+        CountTick();
+        EXPECT_EQ(TickEvery8, c.every8) << c.before;
+        EXPECT_EQ(TickEvery16, c.every16) << c.before;
+        EXPECT_EQ(TickCount, c.before + 1);
+    }
+}
+
+TEST(FrameStats, CountFrameAndResetClock) {
+    ResetClock();
+    CountFrame(0.25);
+    CountFrame(0.5);
+    EXPECT_EQ(FrameCount, 2u);
+    EXPECT_DOUBLE_EQ(FrameTime, 0.5);
+    EXPECT_DOUBLE_EQ(PrevFrameTime, 0.25);
+    EXPECT_DOUBLE_EQ(TotalTime, 0.75);
+    EXPECT_DOUBLE_EQ(FrameTimeSquared, 0.25);
+    EXPECT_FLOAT_EQ(TotalTimeF, 0.75f);
+    EXPECT_FLOAT_EQ(FrameTimeF, 0.5f);
+    TickCount = 7;
+    ResetClock();
+    EXPECT_EQ(FrameCount, 0u);
+    EXPECT_EQ(TickCount, 0u);
+    EXPECT_EQ(TotalTime, 0.0);
+    EXPECT_EQ(FrameTime, 0.0);
+    EXPECT_EQ(PrevFrameTime, 0.0);
+    EXPECT_EQ(FrameTimeSquared, 0.0);
+    EXPECT_EQ(TotalTimeF, 0.0f);
+    EXPECT_GE(ElapsedSeconds(), 0.0);
+    EXPECT_LT(ElapsedSeconds(), 60.0);
+}
+
+TEST(Clock, ElapsedArithmetic) {
+    GameClock counter;
+    counter.highResolution = true;
+    counter.secondsPerCount = 1e-9;
+    counter.counterStamp = 5'000'000'000LL;
+    EXPECT_DOUBLE_EQ(clockdetail::ElapsedFrom(counter, 7'500'000'000LL, 0), 2.5);
+
+    GameClock millis;
+    millis.highResolution = false;
+    millis.millisStamp = 0xFFFFFF00u;
+    // The unsigned difference survives one wrap of the 32-bit timer: 0x100 + 0x100 ms.
+    EXPECT_DOUBLE_EQ(clockdetail::ElapsedFrom(millis, 0, 0x100u), 0.512);
+}
+
+TEST(Composite, WholeFactorAndBorders) {
+    struct Case {
+        int W, H, g, ox, oy;
+    };
+    const Case cases[] = {
+        {512, 256, 2, 0, 0},       // the window: factor 2, no border
+        {1920, 1080, 7, 64, 92},   // 1792 x 896 in the middle
+        {1280, 1024, 5, 0, 192},   // limited by the width
+        {3440, 1440, 11, 312, 16}, // a very wide display is limited by its height
+        {200, 100, 1, -28, -14},   // smaller than the scene: never a factor of 0
+    };
+    for (const Case& c : cases) {
+        const CompositeGeometry geo = ComputeComposite(c.W, c.H);
+        EXPECT_EQ(geo.g, c.g) << c.W << "x" << c.H;
+        EXPECT_EQ(geo.ox, c.ox) << c.W << "x" << c.H;
+        EXPECT_EQ(geo.oy, c.oy) << c.W << "x" << c.H;
+    }
+}
+
+TEST(LookHistory, AveragesTheLastTwelveMovements) {
+    CLookHistory h;
+    h.Reset();
+    h.Push(CVector4(200, -24, 0, 1));
+    EXPECT_FLOAT_EQ(h.Average().x, 200.0f / 12.0f);
+    EXPECT_FLOAT_EQ(h.Average().y, -2.0f);
+    for (int i = 0; i < 11; ++i) h.Push(CVector4(0, 0, 0, 1));
+    EXPECT_FLOAT_EQ(h.Average().x, 200.0f / 12.0f); // still inside the ring
+    h.Push(CVector4(12, 0, 0, 1));                    // the 13th push drops the first
+    EXPECT_FLOAT_EQ(h.Average().x, 1.0f);
+    EXPECT_FLOAT_EQ(h.Average().y, 0.0f);
+    h.Reset();
+    EXPECT_EQ(h.Average().x, 0.0f);
+    EXPECT_EQ(h.Average().y, 0.0f);
+}
