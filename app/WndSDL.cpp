@@ -42,7 +42,6 @@ CWndSDL::CWndSDL() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady) return;
-    quitEvent = SDL_RegisterEvents(1);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         screenWidth = desktopWidth = mode.w;
@@ -75,9 +74,12 @@ bool CWndSDL::Run() {
         handler->OnCreateResources();
 
         for (;;) {
+            if (quitPosted) { // a quit ends the loop right after the dispatch that asked for it
+                quitPosted = false;
+                break;
+            }
             SDL_Event e;
             if (SDL_PollEvent(&e)) {
-                if (e.type == quitEvent) break;
                 if (e.type == SDL_QUIT) { // the platform asks the program to end (a signal, say)
                     running = false;
                     break;
@@ -180,11 +182,7 @@ void CWndSDL::Quit() {
     }
 }
 
-void CWndSDL::PostQuit() {
-    SDL_Event e{};
-    e.type = quitEvent;
-    SDL_PushEvent(&e);
-}
+void CWndSDL::PostQuit() { quitPosted = true; }
 
 void CWndSDL::SetTitle() {
     if (window) SDL_SetWindowTitle(window, title.c_str());

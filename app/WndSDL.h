@@ -45,7 +45,7 @@ class CWndSDL : public CWnd {
     void ApplyCursor();
 
     bool videoReady = false;
-    Uint32 quitEvent = 0; // our own "quit message": ends the current window cycle
+    bool quitPosted = false; // the quit message: ends the current window cycle
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Cursor* cursors[13] = {};

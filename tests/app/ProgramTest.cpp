@@ -88,6 +88,10 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(root.c_str()) != 0) _exit(97);
+        // Keep the GL driver loaded to the end so that sanitizer builds can name its allocations.
+        setenv("LD_PRELOAD", QV_KEEP_MODULES, 1);
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
         _exit(98);
     }

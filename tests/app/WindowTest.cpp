@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,9 @@ struct Recorder : CWnd::CHandler {
         stage.OnReleaseResources();
     }
     void OnResize() override {
-        // Size changes reported while frames run (a fullscreen window settling) are not cycle steps.
-        if (calls.empty() || calls.back() != "Frame") calls.push_back("Resize");
+        // Only the cycle's own resize right after OnInitGL is a cycle step; size changes that the
+        // platform reports later (a fullscreen window settling) may come at any time.
+        if (!calls.empty() && calls.back() == "InitGL") calls.push_back("Resize");
         stage.OnResize();
     }
     bool OnFrame() override {
@@ -147,4 +149,138 @@ TEST(Window, CompositeInTheWindowAndAfterAFullscreenToggle) {
 TEST(Window, RunWithoutAHandlerFails) {
     CWndSDL wnd;
     EXPECT_FALSE(wnd.Run());
+}
+
+namespace {
+
+// Records every handler call with the key state the window shows at that moment.
+struct InputRecorder : CWnd::CHandler {
+    explicit InputRecorder(CWndSDL& w) : wnd(w) {}
+    bool OnInitGL() override { return true; }
+    void OnCreateResources() override {}
+    void OnReleaseResources() override {}
+    void OnResize() override {}
+    void OnKeyDown(int k) override { calls.push_back("down " + std::to_string(k) + " was " + std::to_string(wnd.keys[k])); }
+    void OnKeyUp(int k) override { calls.push_back("up " + std::to_string(k) + " now " + std::to_string(wnd.keys[k])); }
+    void OnChar(int c) override { calls.push_back("char " + std::to_string(c)); }
+    void OnMouseButton(int b, int s) override { calls.push_back("button " + std::to_string(b) + " " + std::to_string(s)); }
+    void OnPointerInView(bool) override {}
+    bool OnFrame() override;
+
+    CWndSDL& wnd;
+    int frame = 0;
+    std::vector<std::string> calls;
+    bool movedOnStrip = false, pointerLeft = false;
+};
+
+void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+}
+
+SDL_Event Wheel(float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.clicks = clicks;
+    return e;
+}
+
+SDL_Event Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    return e;
+}
+
+bool InputRecorder::OnFrame() {
+    switch (++frame) {
+    case 1:
+        Push(Key(SDL_KEYDOWN, SDLK_a));
+        Push(Key(SDL_KEYDOWN, SDLK_a, 1)); // held: a repeat
+        Push(Key(SDL_KEYUP, SDLK_a));
+        Push(Key(SDL_KEYDOWN, SDLK_COMMA)); // no row in the key table
+        Push(Text(","));
+        Push(Text("\xc3\xa9")); // one character in two bytes
+        Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
+        Push(Wheel(-2));
+        Push(Wheel(0.5f)); // half a notch
+        Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1));
+        Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1));
+        Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2)); // the second press of a double click
+        Push(Motion(100, 5));                                  // over the move strip
+        break;
+    case 2:
+        calls.push_back("--"); // the frame's UpdateChrome has seen the pointer on the strip
+        Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1));
+        break;
+    case 3:
+        movedOnStrip = wnd.moving && wnd.moveStrip;
+        Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1));
+        break;
+    case 6: // releasing the capture lets the X server report real pointer crossings first
+        Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+        break;
+    case 7:
+        pointerLeft = !wnd.moving && wnd.pointerX == -1 && wnd.pointerY == -1;
+        Push(WindowEvent(SDL_WINDOWEVENT_CLOSE)); // the close button
+        break;
+    default: break;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Window, PlatformInputReachesTheHandler) {
+    CWndSDL wnd;
+    ASSERT_GT(wnd.screenWidth, 0) << "needs a display (run under xvfb-run)";
+    wnd.title = "quarnivelte-input";
+    wnd.width = 512;
+    wnd.height = 256;
+    InputRecorder rec(wnd);
+    wnd.handler = &rec;
+    EXPECT_TRUE(wnd.Run()); // ends with the close request
+    const std::vector<std::string> expected = {
+        "down 73 was 0", "down 73 was 1", "up 73 now 0", // key state follows the call on press
+        "char 44", "char 233",                           // a key without a row still types
+        "down 6 was 0", "char 27",                       // Escape also types its character
+        "button 3 -2", "button 3 0",                     // whole notches, truncated
+        "button 2 1", "button 2 0", "button 0 2",        // a double click reports state 2
+        "--",                                            // the press on the move strip drags
+    };
+    EXPECT_EQ(rec.calls, expected);
+    EXPECT_TRUE(rec.movedOnStrip);
+    EXPECT_TRUE(rec.pointerLeft);
+    EXPECT_EQ(rec.frame, 7);
 }
