@@ -181,7 +181,7 @@ void CGmStage::RenderScene() {
     glViewport(0, 0, kSceneWidth, kSceneHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(95.0, 2.0, 0.1, 800.0);
+    gluPerspective(fieldOfView, 2.0, nearClip, farClip); // always 2:1, whatever the window's shape
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (mode == MODE_MENU) {
