@@ -23,9 +23,9 @@ template <class Tick> bool RunTicks(double& accumulator, double frameTime, Tick&
 
 // Where the 256 x 128 scene goes in a W x H window: enlarged by the whole factor g and centred.
 struct CompositeGeometry {
-    int g = 1;   // enlargement
-    int ox = 0;  // border left and right
-    int oy = 0;  // border top and bottom
+    int g = 1;  // enlargement
+    int ox = 0; // border left and right
+    int oy = 0; // border top and bottom
 };
 
 // The factor is the largest that fits both ways, and at least 1, so that a very wide display does

@@ -17,22 +17,36 @@ namespace {
 
 // Player input codes the stage sends.
 enum {
-    INPUT_ANY = 0, INPUT_LEFT = 4, INPUT_RIGHT = 5, INPUT_BACK = 6, INPUT_FORWARD = 7,
-    INPUT_TURN = 8, INPUT_PITCH = 9, INPUT_JUMP = 12, INPUT_NEXT = 14, INPUT_PREV = 15, INPUT_FIRE = 16
+    INPUT_ANY = 0,
+    INPUT_LEFT = 4,
+    INPUT_RIGHT = 5,
+    INPUT_BACK = 6,
+    INPUT_FORWARD = 7,
+    INPUT_TURN = 8,
+    INPUT_PITCH = 9,
+    INPUT_JUMP = 12,
+    INPUT_NEXT = 14,
+    INPUT_PREV = 15,
+    INPUT_FIRE = 16
 };
 
 // The player input a held key stands for, or -1.
 int MovementInputOf(int key) {
     switch (key) {
     case KEY_LEFT:
-    case KeyLetter('A'): return INPUT_LEFT;
+    case KeyLetter('A'):
+        return INPUT_LEFT;
     case KEY_RIGHT:
-    case KeyLetter('D'): return INPUT_RIGHT;
+    case KeyLetter('D'):
+        return INPUT_RIGHT;
     case KEY_DOWN:
-    case KeyLetter('S'): return INPUT_BACK;
+    case KeyLetter('S'):
+        return INPUT_BACK;
     case KEY_UP:
-    case KeyLetter('W'): return INPUT_FORWARD;
-    default: return -1;
+    case KeyLetter('W'):
+        return INPUT_FORWARD;
+    default:
+        return -1;
     }
 }
 
@@ -236,6 +250,7 @@ void CGmStage::Composite() {
     BeginOverlay(0, W, 0, H);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_FOG);
+    glDisable(GL_BLEND); // both layers are opaque: no need to read the frame buffer back
     glDepthMask(GL_FALSE);
 
     // The background tile repeats at the scene's own enlargement.
@@ -325,8 +340,8 @@ void CGmStage::UpdatePointerRay() {
     glGetFloatv(GL_MODELVIEW_MATRIX, inverse.m);
     Invert(inverse);
     pointerRay.origin = Transform(inverse, CVector4(0, 0, 0, 1));
-    pointerRay.direction = Normalized(CVector4(static_cast<float>(fx - nx), static_cast<float>(fy - ny),
-                                               static_cast<float>(fz - nz)));
+    pointerRay.direction = Normalized(
+        CVector4(static_cast<float>(fx - nx), static_cast<float>(fy - ny), static_cast<float>(fz - nz)));
 }
 
 void CGmStage::CenterCursor() {
@@ -451,11 +466,14 @@ void CGmStage::OnMenuAction(int action) {
         mode = MODE_PLAY;
         if (world) world->StartGame();
         break;
-    case 2: window->ToggleFullscreen(); break;
+    case 2:
+        window->ToggleFullscreen();
+        break;
     case 3: // quit after the closing animation
         if (menu) menu->SetState(2);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -531,7 +549,8 @@ bool CGmStage::LoadStartup() {
     if (ShowLoadingStatus("menu", false)) return false;
     for (const MenuEntryRow& row : kMenuEntries) {
         if (ShowLoadingStatus(row.status, false)) return false;
-        if (menu) menu->AddEntry(row.name, row.selectable, row.action, CVector4(row.x, row.y, row.z), row.mesh);
+        if (menu)
+            menu->AddEntry(row.name, row.selectable, row.action, CVector4(row.x, row.y, row.z), row.mesh);
     }
     // 6. Menu.
     if (ShowLoadingStatus("menu", false)) return false;

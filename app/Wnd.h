@@ -11,20 +11,46 @@
 
 // Key codes reported by the window (translated from platform keys, see KeyTable.h).
 enum : int {
-    KEY_BACKSPACE = 0, KEY_TAB = 1, KEY_CLEAR = 2, KEY_RETURN = 3, KEY_PAUSE = 4, KEY_SCROLL = 5,
-    KEY_ESCAPE = 6, KEY_DELETE = 7, KEY_HOME = 8, KEY_LEFT = 9, KEY_UP = 10, KEY_RIGHT = 11,
-    KEY_DOWN = 12, KEY_PAGEUP = 13, KEY_PAGEDOWN = 14, KEY_END = 15, KEY_SELECT = 16, KEY_PRINT = 17,
-    KEY_EXECUTE = 18, KEY_INSERT = 19, KEY_CANCEL = 20, KEY_HELP = 21, KEY_NUMLOCK = 22,
-    KEY_NUMPAD0 = 23,  // .. 32
-    KEY_F1 = 33,       // .. F24 = 56
-    KEY_SHIFT = 57, KEY_CONTROL = 58, KEY_CAPSLOCK = 59, KEY_ALT = 60, KEY_SPACE = 61, KEY_SLASH = 62,
-    KEY_0 = 63,        // .. 9 = 72
-    KEY_A = 73,        // .. Z = 98
+    KEY_BACKSPACE = 0,
+    KEY_TAB = 1,
+    KEY_CLEAR = 2,
+    KEY_RETURN = 3,
+    KEY_PAUSE = 4,
+    KEY_SCROLL = 5,
+    KEY_ESCAPE = 6,
+    KEY_DELETE = 7,
+    KEY_HOME = 8,
+    KEY_LEFT = 9,
+    KEY_UP = 10,
+    KEY_RIGHT = 11,
+    KEY_DOWN = 12,
+    KEY_PAGEUP = 13,
+    KEY_PAGEDOWN = 14,
+    KEY_END = 15,
+    KEY_SELECT = 16,
+    KEY_PRINT = 17,
+    KEY_EXECUTE = 18,
+    KEY_INSERT = 19,
+    KEY_CANCEL = 20,
+    KEY_HELP = 21,
+    KEY_NUMLOCK = 22,
+    KEY_NUMPAD0 = 23, // .. 32
+    KEY_F1 = 33,      // .. F24 = 56
+    KEY_SHIFT = 57,
+    KEY_CONTROL = 58,
+    KEY_CAPSLOCK = 59,
+    KEY_ALT = 60,
+    KEY_SPACE = 61,
+    KEY_SLASH = 62,
+    KEY_0 = 63, // .. 9 = 72
+    KEY_A = 73, // .. Z = 98
     KEY_COUNT = 99
 };
 
 // The key code of a letter 'A' .. 'Z'.
-constexpr int KeyLetter(char c) { return KEY_A + (c - 'A'); }
+constexpr int KeyLetter(char c) {
+    return KEY_A + (c - 'A');
+}
 
 class CWnd {
   public:
@@ -71,12 +97,12 @@ class CWnd {
 
     CHandler* handler = nullptr;
     std::string title;
-    int width = 500, height = 500;       // client size in windowed mode
+    int width = 500, height = 500;         // client size in windowed mode
     int screenWidth = 0, screenHeight = 0; // display size: the client size in fullscreen
     int colorBits = 32;
     int depthBits = 24;
     bool fullscreen = false;
-    int x = 100, y = 100; // windowed client position, screen pixels
+    int x = 100, y = 100;           // windowed client position, screen pixels
     int pointerX = 0, pointerY = 0; // client pixels; (-1, -1) after the pointer left
     unsigned char keys[256] = {};
     int leftButton = 0, middleButton = 0, rightButton = 0; // 0 up, 1 down, 2 double-clicked

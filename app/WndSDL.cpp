@@ -115,8 +115,8 @@ bool CWndSDL::CreateCycleWindow() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                         SDL_WINDOW_HIDDEN;
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN;
     if (fullscreen) {
         window = SDL_CreateWindow(title.c_str(), 0, 0, screenWidth, screenHeight,
                                   flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -182,7 +182,9 @@ void CWndSDL::Quit() {
     }
 }
 
-void CWndSDL::PostQuit() { quitPosted = true; }
+void CWndSDL::PostQuit() {
+    quitPosted = true;
+}
 
 void CWndSDL::SetTitle() {
     if (window) SDL_SetWindowTitle(window, title.c_str());
@@ -249,9 +251,13 @@ void CWndSDL::BringToTop() {
     if (window) SDL_RaiseWindow(window);
 }
 
-void CWndSDL::GetCursorPos(int& px, int& py) { SDL_GetGlobalMouseState(&px, &py); }
+void CWndSDL::GetCursorPos(int& px, int& py) {
+    SDL_GetGlobalMouseState(&px, &py);
+}
 
-void CWndSDL::SetCursorPos(int px, int py) { SDL_WarpMouseGlobal(px, py); }
+void CWndSDL::SetCursorPos(int px, int py) {
+    SDL_WarpMouseGlobal(px, py);
+}
 
 bool CWndSDL::IsForeground() {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -320,8 +326,12 @@ void CWndSDL::Dispatch(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: active = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: active = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+            active = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            active = false;
+            break;
         case SDL_WINDOWEVENT_CLOSE:
             running = false;
             PostQuit();
@@ -329,7 +339,8 @@ void CWndSDL::Dispatch(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE:
             if (!captured) pointerX = pointerY = -1;
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN: {
@@ -403,6 +414,7 @@ void CWndSDL::Dispatch(const SDL_Event& e) {
         handler->OnMouseButton(3, wheel);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }

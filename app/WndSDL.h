@@ -30,7 +30,7 @@ class CWndSDL : public CWnd {
     bool IsForeground() override;
 
     bool running = false;
-    bool active = false;          // not minimised
+    bool active = false; // not minimised
     bool cursorShown = true;
     bool toggleRequested = false;
 

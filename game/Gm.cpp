@@ -22,4 +22,6 @@ CGm::CGm() {
     OpenAudio(audioDevice, audioContext);
 }
 
-CGm::~CGm() { CloseAudio(audioDevice, audioContext); }
+CGm::~CGm() {
+    CloseAudio(audioDevice, audioContext);
+}

@@ -25,12 +25,15 @@ bool TickEvery16 = false;
 
 namespace {
 
-int64_t CounterNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+int64_t CounterNow() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 uint32_t MillisNow() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 } // namespace
@@ -44,7 +47,9 @@ double ElapsedFrom(const GameClock& clock, int64_t counterNow, uint32_t millisNo
 }
 } // namespace clockdetail
 
-double ElapsedSeconds() { return clockdetail::ElapsedFrom(gGameClock, CounterNow(), MillisNow()); }
+double ElapsedSeconds() {
+    return clockdetail::ElapsedFrom(gGameClock, CounterNow(), MillisNow());
+}
 
 void ResetClock() {
     TotalTime = 0.0;

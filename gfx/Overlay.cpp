@@ -38,7 +38,9 @@ void DrawQuad2DTex(float x0, float y0, float x1, float y1, float s0, float t0, f
     glEnd();
 }
 
-void DrawQuad2D(float x0, float y0, float x1, float y1) { DrawQuad2DTex(x0, y0, x1, y1, 0, 0, 1, 1); }
+void DrawQuad2D(float x0, float y0, float x1, float y1) {
+    DrawQuad2DTex(x0, y0, x1, y1, 0, 0, 1, 1);
+}
 
 void DrawFullscreenQuad() {
     BeginOverlay(-1, 1, -1, 1);

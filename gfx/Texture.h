@@ -6,15 +6,15 @@
 #include <vector>
 
 struct Texture {
-    uint32_t id = 0; // GL texture name, 0 until uploaded
+    uint32_t id = 0;             // GL texture name, 0 until uploaded
     uint32_t minFilter = 0x2600; // GL_NEAREST
     uint32_t magFilter = 0x2600;
     uint32_t wrapS = 0x2901; // GL_REPEAT
     uint32_t wrapT = 0x2901;
     uint32_t components = 0; // bytes per pixel, 1..4
     uint32_t width = 0, height = 0;
-    uint32_t format = 0;      // GL pixel format
-    uint32_t type = 0x1401;   // GL_UNSIGNED_BYTE or GL_FLOAT
+    uint32_t format = 0;          // GL pixel format
+    uint32_t type = 0x1401;       // GL_UNSIGNED_BYTE or GL_FLOAT
     const void* pixels = nullptr; // pixel data for the upload, may be absent
     bool ownsPixels = false;      // pixels points into `storage`, allocated by AllocPixels
 

@@ -17,9 +17,10 @@ TEST(Banner, PrintsTheKeyHelpOnce) {
     ASSERT_GT(first.size(), date + 11);
     EXPECT_EQ(first[date + 3], ' ');
     EXPECT_EQ(first[date + 6], ' ');
-    EXPECT_EQ(first.substr(date + 11),
-              ")\n\nDESCRIPTION:\nUsing only 100% FREE SOFTWARE for my games!\n\nCONCLUSION:\n"
-              "* Game != Engine //!!!\n* Don't compete with AAAs. INNOVATE //!!!\n\nKEYS:\n"
-              "Alt+Enter: Toggle Fullscreen\nF1: Debug View\nF2: Screenshot\nF5: Reload\n"
-              "W-A-S-D/Arrows: Move\nSpace: Jump\nMouse.Move: Rotate\nMouse.L: Shoot\nTab: Show FPS\nEsc: Quit\n");
+    EXPECT_EQ(
+        first.substr(date + 11),
+        ")\n\nDESCRIPTION:\nUsing only 100% FREE SOFTWARE for my games!\n\nCONCLUSION:\n"
+        "* Game != Engine //!!!\n* Don't compete with AAAs. INNOVATE //!!!\n\nKEYS:\n"
+        "Alt+Enter: Toggle Fullscreen\nF1: Debug View\nF2: Screenshot\nF5: Reload\n"
+        "W-A-S-D/Arrows: Move\nSpace: Jump\nMouse.Move: Rotate\nMouse.L: Shoot\nTab: Show FPS\nEsc: Quit\n");
 }

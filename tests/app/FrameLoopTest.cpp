@@ -62,8 +62,8 @@ TEST(FrameStats, TickFlagsComeFromTheCountBeforeTheIncrement) {
         uint32_t before;
         bool every8, every16;
     };
-    for (const Case& c : {Case{0, true, true}, Case{8, true, false}, Case{16, true, true}, Case{3, false, false},
-                          Case{24, true, false}}) {
+    for (const Case& c : {Case{0, true, true}, Case{8, true, false}, Case{16, true, true},
+                          Case{3, false, false}, Case{24, true, false}}) {
         TickCount = c.before;
         CountTick();
         EXPECT_EQ(TickEvery8, c.every8) << c.before;
@@ -137,7 +137,7 @@ TEST(LookHistory, AveragesTheLastTwelveMovements) {
     EXPECT_FLOAT_EQ(h.Average().y, -2.0f);
     for (int i = 0; i < 11; ++i) h.Push(CVector4(0, 0, 0, 1));
     EXPECT_FLOAT_EQ(h.Average().x, 200.0f / 12.0f); // still inside the ring
-    h.Push(CVector4(12, 0, 0, 1));                    // the 13th push drops the first
+    h.Push(CVector4(12, 0, 0, 1));                  // the 13th push drops the first
     EXPECT_FLOAT_EQ(h.Average().x, 1.0f);
     EXPECT_FLOAT_EQ(h.Average().y, 0.0f);
     h.Reset();

@@ -51,7 +51,9 @@ Rgb PixelAt(Display* d, int x, int y) {
     return c;
 }
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // Ends the game if the test stops early, so no window outlives it.
 struct ChildGuard {

@@ -36,7 +36,9 @@ struct FakeWnd : CWnd {
 
 struct FakeMenu : CGmStageMenu {
     void Reset() override {}
-    void AddEntry(const char* name, bool, int, const CVector4&, const char*) override { entries.push_back(name); }
+    void AddEntry(const char* name, bool, int, const CVector4&, const char*) override {
+        entries.push_back(name);
+    }
     void Init() override {}
     void Enter() override { ++enters; }
     void SetState(int s) override {
@@ -74,13 +76,17 @@ struct FakeWorld : CGmStageWorld {
         return !gameOver;
     }
     void UpdateDraw() override {}
-    void Input(int code, bool pressed, float value) override { worldInputs.push_back({code, pressed, value}); }
+    void Input(int code, bool pressed, float value) override {
+        worldInputs.push_back({code, pressed, value});
+    }
     void GlCreate() override {}
     void GlRelease() override {}
     bool ShowsPlay() const override { return !splash; }
     bool ShowsSplash() const override { return splash; }
     bool HasPlayer() const override { return true; }
-    void PlayerInput(int code, bool pressed, float value) override { inputs.push_back({code, pressed, value}); }
+    void PlayerInput(int code, bool pressed, float value) override {
+        inputs.push_back({code, pressed, value});
+    }
     void ReleaseSplash() override { ++releases; }
     const Texture* BackgroundTile() const override { return tile.id ? &tile : nullptr; }
     void StopLevelSounds() override { ++stops; }

@@ -92,8 +92,8 @@ TEST_F(StageTest, KeysBecomePlayerInputs) {
         int key, input;
     };
     const Case cases[] = {
-        {KEY_LEFT, 4}, {KeyLetter('A'), 4}, {KEY_RIGHT, 5}, {KeyLetter('D'), 5}, {KEY_DOWN, 6},
-        {KeyLetter('S'), 6}, {KEY_UP, 7}, {KeyLetter('W'), 7}, {KEY_SPACE, 12},
+        {KEY_LEFT, 4},       {KeyLetter('A'), 4}, {KEY_RIGHT, 5},      {KeyLetter('D'), 5}, {KEY_DOWN, 6},
+        {KeyLetter('S'), 6}, {KEY_UP, 7},         {KeyLetter('W'), 7}, {KEY_SPACE, 12},
     };
     for (const Case& c : cases) {
         world->inputs.clear();
@@ -210,8 +210,8 @@ TEST_F(StageTest, MouseLookTurnsByTheClampedAverage) {
         turns.push_back(world->inputs.back().value);
         EXPECT_EQ(world->inputs.back().code, 8);
     }
-    EXPECT_FLOAT_EQ(turns[0], 200.0f / 12.0f * 0.2f); // one movement in a 12-entry average
-    EXPECT_FLOAT_EQ(turns[13], 10.0f);                // clamped at 50, times 0.2
+    EXPECT_FLOAT_EQ(turns[0], 200.0f / 12.0f * 0.2f);            // one movement in a 12-entry average
+    EXPECT_FLOAT_EQ(turns[13], 10.0f);                           // clamped at 50, times 0.2
     for (const Input& in : world->inputs) EXPECT_NE(in.code, 9); // no vertical movement, no pitch
 }
 

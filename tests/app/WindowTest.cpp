@@ -83,6 +83,10 @@ struct Recorder : CWnd::CHandler {
         if (frames == 4) wnd.ToggleFullscreen();
         if (frames == 8) {
             Check("fullscreen");
+            wnd.ToggleFullscreen(); // and back
+        }
+        if (frames == 12) {
+            Check("window again");
             return false;
         }
         return true;
@@ -137,12 +141,15 @@ TEST(Window, CompositeInTheWindowAndAfterAFullscreenToggle) {
     wnd.handler = &recorder;
 
     EXPECT_TRUE(wnd.Run());
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"InitGL", "Resize", "Create", "Frame", "Release", "InitGL",
-                                                        "Resize", "Create", "Frame", "Release"}));
-    ASSERT_EQ(recorder.sizes.size(), 2u);
+    // Each cycle has a fresh context: release, then initialise, resize and create again.
+    std::vector<std::string> cycle = {"InitGL", "Resize", "Create", "Frame", "Release"}, expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    EXPECT_EQ(recorder.calls, expected);
+    ASSERT_EQ(recorder.sizes.size(), 3u);
     EXPECT_EQ(recorder.sizes[0], std::make_pair(512, 256));
     EXPECT_EQ(recorder.sizes[1], std::make_pair(wnd.screenWidth, wnd.screenHeight));
-    EXPECT_TRUE(wnd.fullscreen);
+    EXPECT_EQ(recorder.sizes[2], std::make_pair(512, 256));
+    EXPECT_FALSE(wnd.fullscreen);
     EXPECT_FALSE(wnd.glReady);
 }
 
@@ -160,10 +167,16 @@ struct InputRecorder : CWnd::CHandler {
     void OnCreateResources() override {}
     void OnReleaseResources() override {}
     void OnResize() override {}
-    void OnKeyDown(int k) override { calls.push_back("down " + std::to_string(k) + " was " + std::to_string(wnd.keys[k])); }
-    void OnKeyUp(int k) override { calls.push_back("up " + std::to_string(k) + " now " + std::to_string(wnd.keys[k])); }
+    void OnKeyDown(int k) override {
+        calls.push_back("down " + std::to_string(k) + " was " + std::to_string(wnd.keys[k]));
+    }
+    void OnKeyUp(int k) override {
+        calls.push_back("up " + std::to_string(k) + " now " + std::to_string(wnd.keys[k]));
+    }
     void OnChar(int c) override { calls.push_back("char " + std::to_string(c)); }
-    void OnMouseButton(int b, int s) override { calls.push_back("button " + std::to_string(b) + " " + std::to_string(s)); }
+    void OnMouseButton(int b, int s) override {
+        calls.push_back("button " + std::to_string(b) + " " + std::to_string(s));
+    }
     void OnPointerInView(bool) override {}
     bool OnFrame() override;
 
@@ -173,7 +186,9 @@ struct InputRecorder : CWnd::CHandler {
     bool movedOnStrip = false, pointerLeft = false;
 };
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
+void Push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
 
 SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
     SDL_Event e{};
@@ -255,7 +270,8 @@ bool InputRecorder::OnFrame() {
         pointerLeft = !wnd.moving && wnd.pointerX == -1 && wnd.pointerY == -1;
         Push(WindowEvent(SDL_WINDOWEVENT_CLOSE)); // the close button
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }
@@ -272,12 +288,19 @@ TEST(Window, PlatformInputReachesTheHandler) {
     wnd.handler = &rec;
     EXPECT_TRUE(wnd.Run()); // ends with the close request
     const std::vector<std::string> expected = {
-        "down 73 was 0", "down 73 was 1", "up 73 now 0", // key state follows the call on press
-        "char 44", "char 233",                           // a key without a row still types
-        "down 6 was 0", "char 27",                       // Escape also types its character
-        "button 3 -2", "button 3 0",                     // whole notches, truncated
-        "button 2 1", "button 2 0", "button 0 2",        // a double click reports state 2
-        "--",                                            // the press on the move strip drags
+        "down 73 was 0",
+        "down 73 was 1",
+        "up 73 now 0", // key state follows the call on press
+        "char 44",
+        "char 233", // a key without a row still types
+        "down 6 was 0",
+        "char 27", // Escape also types its character
+        "button 3 -2",
+        "button 3 0", // whole notches, truncated
+        "button 2 1",
+        "button 2 0",
+        "button 0 2", // a double click reports state 2
+        "--",         // the press on the move strip drags
     };
     EXPECT_EQ(rec.calls, expected);
     EXPECT_TRUE(rec.movedOnStrip);
