@@ -1,0 +1,1 @@
+# Whole-file readers and writers.

@@ -1,0 +1,1 @@
+# Skeleton, curve and font-metric XML readers.
