@@ -47,3 +47,25 @@ void DrawFullscreenQuad() {
     DrawQuad2D(-1, -1, 1, 1);
     EndOverlay();
 }
+
+void BeginWireOverlay() {
+    // The depth mask lives in the depth-buffer state: save it too, or popping would leave depth writes off.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(0.0f, -2.5f);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void BeginBillboard() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) m[c * 4 + r] = c == r ? 1.0f : 0.0f;
+    glLoadMatrixf(m);
+}

@@ -11,3 +11,10 @@ void DrawQuad2D(float x0, float y0, float x1, float y1);
 void DrawQuad2DTex(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1);
 // A quad over the whole viewport inside its own overlay.
 void DrawFullscreenQuad();
+
+// Lines over filled geometry: saves enable, polygon, current and depth state; lighting, depth writes and
+// texturing off; front faces as lines pulled towards the viewer. The caller pops the attributes.
+void BeginWireOverlay();
+// What follows faces the viewer: pushes the model-view matrix with its rotation replaced by the
+// identity (the translation kept). The caller pops.
+void BeginBillboard();

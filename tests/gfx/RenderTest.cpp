@@ -1,0 +1,182 @@
+// Textures, overlays, billboards and text drawn for real in a hidden GL window and read back.
+#include "../support/GlContext.h"
+
+#include "gfx/Overlay.h"
+#include "gfx/TextRenderer.h"
+#include "gfx/Texture.h"
+
+#include <vector>
+
+namespace {
+
+class RenderTest : public GlTest {};
+
+// A white 16 x 16 font texture with made-up metrics: 'A' is 8 x 8 pixels when drawn, the fallback
+// glyph (the first character, a space) 4 x 8.
+class TextTest : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        fontTexture.width = fontTexture.height = 16;
+        fontTexture.components = 4;
+        fontTexture.format = GL_RGBA;
+        auto* px = static_cast<unsigned char*>(fontTexture.AllocPixels());
+        std::fill(px, px + 16 * 16 * 4, 255);
+        fontTexture.Upload();
+        saved = gText;
+        gText.fontTexture = &fontTexture;
+        gText.font.ascent = 0.5f;
+        gText.font.descent = 0.0f;
+        gText.font.charFirst = 32;
+        gText.font.charLast = 90;
+        gText.font.glyphs[32] = {0.25f, 0, 0};
+        gText.font.glyphs['A'] = {0.5f, 0, 0};
+    }
+    void TearDown() override {
+        fontTexture.Delete();
+        gText = saved;
+        GlTest::TearDown();
+    }
+    Texture fontTexture;
+    TextRenderer saved;
+};
+
+} // namespace
+
+TEST_F(RenderTest, UploadWithoutPixelsDefinesAnEmptyLevelAndItsParameters) {
+    Texture t;
+    t.width = 64;
+    t.height = 32;
+    t.components = 3;
+    t.format = GL_RGB;
+    t.minFilter = GL_LINEAR;
+    t.wrapS = GL_CLAMP_TO_EDGE;
+    t.Upload();
+    ASSERT_NE(t.id, 0u);
+    GLint w = 0, h = 0, minFilter = 0, wrapS = 0, wrapT = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+    t.Delete();
+    EXPECT_EQ(t.id, 0u);
+
+    Texture f;
+    f.width = f.height = f.components = 4;
+    f.type = GL_FLOAT;
+    f.AllocPixels();
+    EXPECT_TRUE(f.ownsPixels);
+    EXPECT_NE(f.pixels, nullptr);
+}
+
+TEST_F(RenderTest, RgbRowsThatAreNotFourByteMultiplesUploadIntact) {
+    // 2 x 2 RGB: 6 bytes a row. Bottom row red, green; top row blue, white.
+    const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    Texture t;
+    t.width = t.height = 2;
+    t.components = 3;
+    t.format = GL_RGB;
+    t.pixels = rgb;
+    t.Upload();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    BeginOverlay(0, 1, 0, 1);
+    glEnable(GL_TEXTURE_2D);
+    DrawQuad2D(0, 0, 1, 1);
+    EndOverlay();
+    struct Probe {
+        int x, y;
+        unsigned char r, g, b;
+    };
+    for (const Probe& p : {Probe{10, 10, 255, 0, 0}, Probe{200, 10, 0, 255, 0}, Probe{10, 100, 0, 0, 255},
+                           Probe{200, 100, 255, 255, 255}}) {
+        unsigned char c[4];
+        Read(p.x, p.y, c);
+        EXPECT_EQ(c[0], p.r) << p.x << "," << p.y;
+        EXPECT_EQ(c[1], p.g) << p.x << "," << p.y;
+        EXPECT_EQ(c[2], p.b) << p.x << "," << p.y;
+    }
+    t.Delete();
+}
+
+TEST_F(RenderTest, BillboardKeepsTheTranslationOnly) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    glRotatef(30, 0, 1, 0);
+    BeginBillboard();
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
+    glPopMatrix();
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_NE(m[0], 1.0f); // the rotation is back
+}
+
+TEST_F(RenderTest, WireOverlayRestoresDepthWrites) {
+    glDepthMask(GL_TRUE);
+    BeginWireOverlay();
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_FALSE);
+    glPopAttrib();
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_TRUE);
+}
+
+TEST_F(TextTest, GlyphsAtTheTexturesOwnPixelSize) {
+    gText.BeginText();
+    EXPECT_FLOAT_EQ(gText.unitsX, 16.0f); // viewport width / texture width
+    EXPECT_FLOAT_EQ(gText.unitsY, 8.0f);
+    gText.textPosition = CVector4(0, 0, 0);
+    gText.DrawText("A");
+    gText.textPosition = CVector4(0, 0.5f, 0);
+    gText.DrawText("z"); // out of range: drawn as the first character's glyph
+    gText.alignment = 2;
+    gText.textPosition = CVector4(0.5f, 0, 0);
+    gText.DrawText("A"); // centred on x = 128
+    gText.EndText();
+    gText.alignment = 0;
+
+    EXPECT_EQ(Red(4, 4), 255);
+    EXPECT_EQ(Red(7, 7), 255);
+    EXPECT_EQ(Red(9, 4), 0);
+    EXPECT_EQ(Red(3, 68), 255); // the fallback glyph is 4 pixels wide
+    EXPECT_EQ(Red(5, 68), 0);
+    EXPECT_EQ(Red(124, 4), 255);
+    EXPECT_EQ(Red(131, 4), 255);
+    EXPECT_EQ(Red(122, 4), 0);
+    EXPECT_EQ(Red(133, 4), 0);
+    EXPECT_FLOAT_EQ(gText.TextWidth("AAz"), 1.25f);
+}
+
+TEST_F(TextTest, BannerVeilBandAndText) {
+    gText.BeginText();
+    gText.DrawBanner("", 1.0f, 0.5f, 0.5f); // an empty text: only the veil
+    gText.EndText();
+    const int veil = Red(10, 64);
+    EXPECT_NEAR(veil, 128, 2);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    gText.BeginText();
+    gText.DrawBanner("A", 0.0f, 0.5f, 0.5f); // no text: veil and the band behind where it would be
+    gText.EndText();
+    EXPECT_NEAR(Red(10, 20), veil, 2);
+    EXPECT_GT(Red(10, 64), veil + 30); // the band brightens the middle rows
+    EXPECT_EQ(Red(128, 64), Red(10, 64));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    gText.BeginText();
+    gText.DrawBanner("A", 1.0f, 0.0f, 0.5f); // no veil: only the text, centred
+    gText.EndText();
+    EXPECT_EQ(Red(10, 64), 0);
+    EXPECT_EQ(Red(128, 62), 255); // "A" spans x 124..131, y 60..67
+    EXPECT_EQ(Red(128, 70), 0);
+}
