@@ -297,10 +297,13 @@ float RandRange(float lo, float hi) {
     return lo + (hi - lo) * (static_cast<float>(RandNext()) * 4.65661305956e-10f);
 }
 
+float Rand15Unit() {
+    return static_cast<float>(std::rand() & 0x7fff) / 32767.0f;
+}
+
 float RandSigned(float lo, float hi) {
     const float sign = (std::rand() & 0x7fff) & 1 ? -1.0f : 1.0f;
-    const int r = std::rand() & 0x7fff;
-    return sign * (lo + (static_cast<float>(r) / 32767.0f) * (hi - lo));
+    return sign * (lo + Rand15Unit() * (hi - lo));
 }
 
 void RandSeed(uint32_t seed) {

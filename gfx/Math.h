@@ -258,6 +258,8 @@ float RandRange(float lo, float hi);
 // (std::rand() & 0x7fff); the first draw's parity picks the sign (odd → negative), the second is r.
 // The synthesizer seeds that generator with std::srand.
 float RandSigned(float lo, float hi);
+// One draw of that 15-bit generator (0 .. 32767) scaled to 0 .. 1.
+float Rand15Unit();
 // Sets the first state (the entry passes the low 32 bits of the calendar time).
 void RandSeed(uint32_t seed);
 // Restores both states to their start values (s1 = 40692, s2 = 2147483399).

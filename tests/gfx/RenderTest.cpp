@@ -2,6 +2,7 @@
 #include "../support/GlContext.h"
 
 #include "gfx/Overlay.h"
+#include "gfx/Sprite.h"
 #include "gfx/TextRenderer.h"
 #include "gfx/Texture.h"
 
@@ -179,4 +180,31 @@ TEST_F(TextTest, BannerVeilBandAndText) {
     EXPECT_EQ(Red(10, 64), 0);
     EXPECT_EQ(Red(128, 62), 255); // "A" spans x 124..131, y 60..67
     EXPECT_EQ(Red(128, 70), 0);
+}
+
+TEST_F(RenderTest, SpritesDrawWhileCounted) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    CGSprite hidden;
+    hidden.drawCount = 0;
+    hidden.Draw();
+    EXPECT_EQ(hidden.drawCount, 0);
+    EXPECT_EQ(Red(128, 64), 0);
+
+    CGSprite s;
+    s.halfSize = 0.5f;
+    s.RebuildQuad();
+    s.spritePos = CVector4(-1, 0, 0);
+    s.angle = 45; // a diamond: its corners lie on the axes
+    s.Draw();
+    EXPECT_EQ(s.drawCount, 2);
+    EXPECT_EQ(s.prevPos, s.spritePos);
+    EXPECT_EQ(Red(64, 64), 255);         // the centre at x = -1
+    EXPECT_EQ(Red(64 + 40, 64), 255);    // 0.62 units right: inside the diamond, outside the square
+    EXPECT_EQ(Red(64 + 28, 64 + 28), 0); // inside the square's corner, outside the diamond
 }
