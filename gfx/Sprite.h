@@ -2,12 +2,10 @@
 // its own axis. Used alone (shots, the player, shapes) and as the particle of CGParticleSystem.
 #pragma once
 
+#include "gfx/G.h"
 #include "gfx/Math.h"
 
 struct Texture;
-
-// The empty base of the graphics classes.
-class CG {};
 
 class CGSprite : public CG {
   public:

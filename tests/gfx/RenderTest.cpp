@@ -1,6 +1,7 @@
 // Textures, overlays, billboards and text drawn for real in a hidden GL window and read back.
 #include "../support/GlContext.h"
 
+#include "gfx/MeshObj.h"
 #include "gfx/Overlay.h"
 #include "gfx/Sprite.h"
 #include "gfx/TextRenderer.h"
@@ -207,4 +208,41 @@ TEST_F(RenderTest, SpritesDrawWhileCounted) {
     EXPECT_EQ(Red(64, 64), 255);         // the centre at x = -1
     EXPECT_EQ(Red(64 + 40, 64), 255);    // 0.62 units right: inside the diamond, outside the square
     EXPECT_EQ(Red(64 + 28, 64 + 28), 0); // inside the square's corner, outside the diamond
+}
+
+TEST_F(RenderTest, MeshDrawsFromItsArraysAndOutlines) {
+    std::vector<std::unique_ptr<CGMeshObj>> meshes;
+    ASSERT_TRUE(CGMeshObj::LoadObjects("o quad\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvn 0 0 1\n"
+                                       "f 1//1 2//1 3//1\nf 1//1 3//1 4//1\n",
+                                       &meshes, false, nullptr));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+    CGMesh& mesh = *meshes[0];
+    mesh.colour = CVector4(1, 0, 0, 1);
+    mesh.position = CVector4(-1, 0, 0);
+    mesh.Draw();
+    EXPECT_EQ(Red(64, 64), 255); // the quad around x = -1
+    EXPECT_EQ(Red(192, 64), 0);  // nothing at x = +1
+    EXPECT_EQ(Red(140, 64), 0);  // beyond its right edge at x = 0
+
+    // Outlined: the outline colour at the silhouette, the lit fill inside (an emissive green here).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    mesh.position = CVector4(0, 0, 0);
+    mesh.material.emission = CVector4(0, 1, 0, 1);
+    mesh.DrawOutlined(1.5f, 1, 0, 0);
+    unsigned char inside[4], left[4], right[4];
+    Read(128, 64, inside);
+    Read(63, 64, left);
+    Read(64, 64, right);
+    EXPECT_LT(inside[0], 50); // only a little ambient light besides the green emission
+    EXPECT_GT(inside[1], 200);
+    EXPECT_TRUE(left[0] == 255 || right[0] == 255) << "no outline at the left edge";
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING)); // the caller's state is back
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
