@@ -6,6 +6,9 @@
 #include "gfx/Overlay.h"
 #include "gfx/TextRenderer.h"
 #include "gfx/Texture.h"
+#include "res/FileBlockOgg.h"
+#include "res/FileWav.h"
+#include "res/ResourceSet.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -536,7 +539,7 @@ bool CGmStage::LoadStartup() {
     world.reset();
     if (menu) menu->Reset();
     // 2. Ogg samples to WAV.
-    if (parts.convertSamples && !parts.convertSamples(*this, root + "audio/sample/")) return false;
+    if (!ConvertSamples(root + "audio/sample/")) return false;
     // 3. Patch renderings, mono then stereo.
     if (ShowLoadingStatus("audio/es_mono/", true)) return false;
     if (parts.precalcPatches && !parts.precalcPatches(*this, root + "audio/es_mono/", 1)) return false;
@@ -570,4 +573,26 @@ bool CGmStage::LoadStartup() {
     SetMode(mode);
     // 11. Done.
     return !ShowLoadingStatus("loading complete!", false);
+}
+
+bool CGmStage::ConvertSamples(const std::string& dir) {
+    std::vector<std::string> files;
+    ListFiles(dir, "*.ogg", files);
+    for (const std::string& path : files) {
+        const size_t slash = path.rfind('/');
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
+        const std::string wavPath = path.substr(0, dot + 1) + "wav";
+        if (CFile::Exists(wavPath.c_str())) continue; // converted before (an empty file counts too)
+        if (ShowLoadingStatus(path.substr(slash == std::string::npos ? 0 : slash + 1), true)) return false;
+        CFileBlockOgg ogg;
+        if (!ogg.Load(path.c_str())) continue; // undecodable: the sound will simply be missing
+        CFileWav wav;
+        wav.channels = ogg.channels;
+        wav.rate = ogg.rate;
+        if (!wav.Open(wavPath.c_str(), CFile::kWrite | CFile::kTruncate)) continue;
+        wav.Write(ogg.data.get(), ogg.pcmBytes);
+        wav.Close();
+    }
+    return true;
 }

@@ -68,8 +68,6 @@ class CGmStage : public CWnd::CHandler, public CGm {
     struct CParts {
         std::function<std::unique_ptr<CGmStageMenu>()> makeMenu;
         std::function<std::unique_ptr<CGmStageWorld>()> makeWorld;
-        // Converts the Ogg samples of the directory to WAV; false when aborted.
-        std::function<bool(CGmStage&, const std::string& dir)> convertSamples;
         // Renders the patches of the directory with the channel count; false when aborted.
         std::function<bool(CGmStage&, const std::string& dir, int channels)> precalcPatches;
     };
@@ -93,6 +91,8 @@ class CGmStage : public CWnd::CHandler, public CGm {
     bool ShowLoadingStatus(const std::string& detail, bool precalc);
     bool RunStartup();
     bool LoadStartup();
+    // Writes a WAV copy beside every Ogg sample of the directory that has none; false when aborted.
+    bool ConvertSamples(const std::string& dir);
     void SetMode(int newMode);
     void OnMenuAction(int action); // -1: no entry
     void UpdatePointerRay();

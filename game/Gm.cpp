@@ -1,6 +1,12 @@
 #include "game/Gm.h"
 
+#include <memory>
+#include <string>
+
 #include "audio/Audio.h"
+#include "gfx/TextRenderer.h"
+#include "res/ResourceSet.h"
+#include "res/XmlFont.h"
 
 CVector4 gColorBackground;
 CVector4 gColorDamage;
@@ -19,6 +25,10 @@ CGm::CGm() {
     gColorDamage = CVector4(1.0f, 0.5f, 0.2f, 1.0f);
     gColorGain = CVector4(0.0f, 0.5f, 0.8f, 1.0f);
     gColorPickup = CVector4(243.0f / 255.0f, 1.0f, 0.0f, 1.0f);
+    // The bitmap font: its texture (uploaded with the first GL context) and its glyph metrics.
+    auto font = std::make_unique<Texture>();
+    if (LoadImage("font/Zedezid.png", *font, false, false)) gText.fontTexture = font.release();
+    LoadFont((std::string(kDataRoot) + "font/Zedezid.xml").c_str(), gText.font);
     OpenAudio(audioDevice, audioContext);
 }
 

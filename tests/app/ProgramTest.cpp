@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -85,6 +86,15 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
+    // Two recorded samples: one to convert at start-up, one whose (empty) WAV copy already exists.
+    const fs::path samples = root / "data/audio/sample";
+    fs::create_directories(samples);
+    const std::string tone = (samples / "tone.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 " + tone + " synth 0.5 sine 440").c_str()), 0);
+    ASSERT_EQ(std::system(("oggenc -Q -o " + (samples / "tone.ogg").string() + " " + tone).c_str()), 0);
+    fs::copy_file(samples / "tone.ogg", samples / "kept.ogg");
+    fs::remove(tone);
+    std::ofstream(samples / "kept.wav").close();
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -142,6 +152,10 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     ASSERT_TRUE(guard.reaped) << "the game did not end after the close request";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The start-up wrote a WAV copy of the new sample (0.5 s of 16-bit stereo) and left the other.
+    EXPECT_NEAR(static_cast<double>(fs::file_size(samples / "tone.wav")), 44 + 44100 * 0.5 * 4, 4096);
+    EXPECT_EQ(fs::file_size(samples / "kept.wav"), 0u);
     XCloseDisplay(d);
     fs::remove_all(root);
 }

@@ -1,0 +1,38 @@
+// 16-bit PCM WAV files: the header is read or written here, the samples by the caller through Read and
+// Write (signed 16-bit little-endian, interleaved by channel).
+#pragma once
+
+#include "res/File.h"
+
+#include <cstddef>
+#include <string>
+
+class CFileWav : public CFile {
+  public:
+    static constexpr uint32_t kHeaderBytes = 44;
+
+    ~CFileWav();
+    // CFile::Open, then: with truncate, read-only fails and a new header is written from rate and channels;
+    // without truncate, write without read fails, a non-empty file's header is read (16 bits per sample
+    // required) and the stream is left at the first sample; an empty file fails unless write is set, in
+    // which case a new header is written.
+    bool Open(const char* path, uint32_t flags);
+    // Patches the RIFF and data sizes when the file was opened for writing with channels set, then closes.
+    // False when nothing was open, or it was not opened for writing, or channels is 0.
+    bool Close();
+
+    // Reads the header of WAV bytes in memory (as Open with read alone); samples then come from Read.
+    bool OpenMemory(const void* bytes, size_t n);
+
+    uint32_t rate = 0;
+    uint32_t channels = 0;
+    uint32_t dataBytes = 0; // bytes of sample data
+
+  private:
+    bool AfterOpen(uint32_t flags);
+    bool WriteHeader();
+    bool ReadHeader();
+    bool ReadChunks(uint32_t fileSize);
+    bool appending = false; // opened "ab": the size patch needs a stream that can write in place
+    std::string appendPath;
+};
