@@ -37,6 +37,19 @@ class CFile {
     // Reverse the byte order of a 2- or 4-byte field in place.
     static void Swap16(void* p);
     static void Swap32(void* p);
+    // Little-endian fields of a byte buffer, whatever the host order.
+    static uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+    static uint32_t GetLe32(const uint8_t* p) {
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+    static void PutLe16(uint8_t* p, uint32_t v) {
+        p[0] = v & 0xFF;
+        p[1] = (v >> 8) & 0xFF;
+    }
+    static void PutLe32(uint8_t* p, uint32_t v) {
+        PutLe16(p, v);
+        PutLe16(p + 2, v >> 16);
+    }
     // A MIDI variable-length quantity: up to 4 bytes of 7 bits, most significant first, continuing while
     // bit 7 is set. Returns the number of bytes consumed. The first form trusts the caller to have 4
     // readable bytes; the bounded form reads nothing at or past `end` and returns 0 when the quantity

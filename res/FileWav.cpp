@@ -5,18 +5,16 @@
 
 namespace {
 uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+    return CFile::GetLe16(p);
 }
 uint32_t Le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return CFile::GetLe32(p);
 }
 void Put16(uint8_t* p, uint32_t v) {
-    p[0] = v & 0xFF;
-    p[1] = (v >> 8) & 0xFF;
+    CFile::PutLe16(p, v);
 }
 void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
+    CFile::PutLe32(p, v);
 }
 // Chunk walks stop after this many chunks.
 constexpr int kMaxChunks = 4096;

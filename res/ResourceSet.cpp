@@ -13,6 +13,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 const char* const kDataRoot = "data/";
@@ -49,7 +50,9 @@ bool ReadText(const std::string& path, std::string& text) {
 
 } // namespace
 
-void SetAnimObjectLoader(AnimObjectLoader loader) { gAnimObjectLoader = std::move(loader); }
+void SetAnimObjectLoader(AnimObjectLoader loader) {
+    gAnimObjectLoader = std::move(loader);
+}
 
 bool LoadImage(const std::string& path, Texture& t, bool smooth, bool clamp) {
     const std::string full = kDataRoot + path;
@@ -71,7 +74,9 @@ bool LoadImage(const std::string& path, Texture& t, bool smooth, bool clamp) {
     return reader->GetPixels(pixels, t.width * t.height * t.components);
 }
 
-ResourceSet::~ResourceSet() { Clear(); }
+ResourceSet::~ResourceSet() {
+    Clear();
+}
 
 Texture* ResourceSet::GetTexture(const std::string& name, bool smooth, bool clamp) {
     const std::string key = name + (smooth ? "s" : "") + (clamp ? "c" : "");
@@ -102,7 +107,8 @@ SoundBuffer* ResourceSet::GetSound(const std::string& name) {
             const uint32_t claimed = std::min(wav.dataBytes, wav.Size());
             std::vector<unsigned char> pcm(claimed);
             const uint32_t got = wav.Read(pcm.data(), claimed);
-            filled = FillBuffer(*buffer, pcm.data(), got, static_cast<int>(wav.channels), static_cast<int>(wav.rate));
+            filled = FillBuffer(*buffer, pcm.data(), got, static_cast<int>(wav.channels),
+                                static_cast<int>(wav.rate));
         }
     } else {
         CFileBlockOgg ogg;
@@ -127,7 +133,7 @@ SoundSource* ResourceSet::CreateSource(const SoundBuffer* buffer) {
 }
 
 std::vector<CGMeshObj*> ResourceSet::LoadModel(const std::string& model, const std::string& file, bool smooth,
-                                                bool withoutTextures) {
+                                               bool withoutTextures) {
     std::string dir = std::string(kDataRoot) + "model/" + model;
     if (dir.back() != '/') dir += '/';
     std::string obj;
@@ -141,7 +147,8 @@ std::vector<CGMeshObj*> ResourceSet::LoadModel(const std::string& model, const s
     for (auto& mesh : loaded) {
         if (haveLibrary) {
             std::string diffuseMap, bumpMap;
-            CGMeshObj::LoadMaterial(library.c_str(), mesh->materialName, mesh->material, &diffuseMap, &bumpMap);
+            CGMeshObj::LoadMaterial(library.c_str(), mesh->materialName, mesh->material, &diffuseMap,
+                                    &bumpMap);
             if (!withoutTextures) {
                 if (!diffuseMap.empty()) mesh->texture = GetTexture(diffuseMap, smooth, false);
                 if (!bumpMap.empty()) GetTexture(bumpMap, false, false); // cached for later use
@@ -158,6 +165,27 @@ std::vector<CGMeshObj*> ResourceSet::LoadModel(const std::string& model, const s
 CGMeshObj* ResourceSet::GetModelPart(const std::string& model, const std::string& file, bool smooth) {
     const std::vector<CGMeshObj*> parts = LoadModel(model, file, smooth, false);
     return parts.empty() ? nullptr : parts.front();
+}
+
+Md5Model* ResourceSet::GetMD5Model(const std::string& meshName, const std::vector<std::string>& animNames) {
+    ResourceSet& owner = gCurrentLevelResources ? *gCurrentLevelResources : *this;
+    std::string key = meshName;
+    for (const std::string& anim : animNames) key += "&" + anim;
+    if (Md5Model* known = owner.md5Names.Find(key)) return known;
+    auto model = std::make_unique<Md5Model>();
+    if (!model->LoadMesh((kDataRoot + meshName).c_str())) return nullptr;
+    for (const std::string& name : animNames)
+        if (std::unique_ptr<Md5Anim> anim = LoadAnim(*model, (kDataRoot + name).c_str()))
+            model->AddAnim(std::move(anim));
+    for (size_t p = 0; p < model->parts.size(); ++p) {
+        char texture[256] = {};
+        if (std::sscanf(model->parts[p].shader, "%255s", texture) != 1) continue;
+        if (const Texture* t = owner.GetTexture(texture, false, false))
+            model->SetPartTexture(-1, static_cast<int>(p), t);
+    }
+    owner.md5Names.Register(key, model.get());
+    owner.md5Models.push_back(std::move(model));
+    return owner.md5Models.back().get();
 }
 
 CResAnimObject* ResourceSet::GetAnimObject(const std::string& xmlName) {
@@ -177,8 +205,9 @@ CResAnimObject* ResourceSet::GetAnimObject(const std::string& xmlName) {
 
 Light* ResourceSet::AddLight(const CVector4& spotDirection, const CVector4& position) {
     lights.push_back(std::make_unique<Light>(static_cast<int>(lights.size()), Normalized(position),
-                                             CVector4(0.15f, 0.15f, 0.15f, 1), CVector4(0.99f, 0.99f, 0.99f, 1),
-                                             CVector4(1, 1, 1, 1), spotDirection, 0.0f, 180.0f, 1.0f, 0.0f, 0.0f));
+                                             CVector4(0.15f, 0.15f, 0.15f, 1),
+                                             CVector4(0.99f, 0.99f, 0.99f, 1), CVector4(1, 1, 1, 1),
+                                             spotDirection, 0.0f, 180.0f, 1.0f, 0.0f, 0.0f));
     return lights.back().get();
 }
 
@@ -219,7 +248,8 @@ Sample* ResourceSet::GetSharedSample() {
         const auto* pcm = reinterpret_cast<const int16_t*>(ogg.data.get());
         const size_t frames = ogg.pcmBytes / (2 * ogg.channels);
         sample->buffer->reserve(frames);
-        for (size_t f = 0; f < frames; ++f) sample->buffer->push_back(pcm[f * ogg.channels] * (1.0 / 32760.0));
+        for (size_t f = 0; f < frames; ++f)
+            sample->buffer->push_back(pcm[f * ogg.channels] * (1.0 / 32760.0));
     }
     level->sampleNames.Register(kName, sample.get());
     level->samples.push_back(std::move(sample));
@@ -252,12 +282,14 @@ void ResourceSet::Clear() {
     for (auto& b : buffers) DeleteBuffer(*b); // after the sources that may play them
     buffers.clear();
     meshes.clear();
+    md5Models.clear();
     animObjects.clear();
     lights.clear();
     curveSets.clear();
     textureNames.Clear();
     soundNames.Clear();
     curveNames.Clear();
+    md5Names.Clear();
     sampleNames.Clear();
     animNames.Clear();
 }

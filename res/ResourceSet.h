@@ -7,6 +7,7 @@
 
 #include "audio/Audio.h"
 #include "gfx/Light.h"
+#include "gfx/Md5.h"
 #include "gfx/Mesh.h"
 #include "gfx/MeshObj.h"
 #include "gfx/Texture.h"
@@ -69,6 +70,9 @@ class ResourceSet {
     std::vector<CGMeshObj*> LoadModel(const std::string& model, const std::string& file, bool smooth,
                                       bool withoutTextures);
     CGMeshObj* GetModelPart(const std::string& model, const std::string& file, bool smooth);
+    // An MD5 model with its animations baked and the textures its shaders name, kept in the current
+    // level resources (this set when there are none) under the mesh name, "&" and each animation.
+    Md5Model* GetMD5Model(const std::string& meshName, const std::vector<std::string>& animNames);
     // An animated object from the current level resources: a copy of a known one, or a new one loaded
     // from its XML. Needs an animated-object loader (SetAnimObjectLoader).
     CResAnimObject* GetAnimObject(const std::string& xmlName);
@@ -97,6 +101,7 @@ class ResourceSet {
     std::vector<std::unique_ptr<SoundSource>> sources;
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     std::vector<std::unique_ptr<CGMeshObj>> meshes;
+    std::vector<std::unique_ptr<Md5Model>> md5Models;
     std::vector<std::unique_ptr<CResAnimObject>> animObjects;
     std::vector<std::unique_ptr<Light>> lights;
     std::vector<std::unique_ptr<CurveList>> curveSets;
@@ -104,6 +109,7 @@ class ResourceSet {
     CRegistry<Texture> textureNames;
     CRegistry<SoundBuffer> soundNames;
     CRegistry<CurveList> curveNames;
+    CRegistry<Md5Model> md5Names;
     CRegistry<Sample> sampleNames;
     CRegistry<CResAnimObject> animNames;
 };

@@ -1,6 +1,7 @@
 // Textures, overlays, billboards and text drawn for real in a hidden GL window and read back.
 #include "../support/GlContext.h"
 
+#include "gfx/Md5.h"
 #include "gfx/MeshObj.h"
 #include "gfx/Overlay.h"
 #include "gfx/Sprite.h"
@@ -245,4 +246,32 @@ TEST_F(RenderTest, MeshDrawsFromItsArraysAndOutlines) {
     EXPECT_TRUE(left[0] == 255 || right[0] == 255) << "no outline at the left edge";
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING)); // the caller's state is back
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(RenderTest, Md5FrameDrawsItsSkinnedMesh) {
+    const std::string corpus = std::string(QV_SOURCE_DIR) + "/tests/res/corpus/md5/";
+    Md5Model model;
+    ASSERT_TRUE(model.LoadMesh((corpus + "quad.md5mesh").c_str()));
+    std::unique_ptr<Md5Anim> anim = LoadAnim(model, (corpus + "quad.md5anim").c_str());
+    ASSERT_NE(anim, nullptr);
+    model.AddAnim(std::move(anim));
+    const CGMeshMD5& frame = *model.anims.back()->frameMeshes.at(0);
+    ASSERT_GE(frame.indices.size(), 3u);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 4, -1.5, 1.5, -5, 5); // 42.67 pixels per unit both ways
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+    frame.Draw();
+
+    // The centre of the first baked triangle is covered; the far corner of the view is not.
+    CVector4 c(0, 0, 0);
+    for (int k = 0; k < 3; ++k) c = c + frame.vertices[frame.indices[k]].position * (1.0f / 3.0f);
+    const int px = static_cast<int>((c.x + 2) * 256 / 6), py = static_cast<int>((c.y + 1.5f) * 128 / 3);
+    EXPECT_EQ(Red(px, py), 255) << "at " << c.x << ", " << c.y;
+    EXPECT_EQ(Red(255, 127), 0);
 }

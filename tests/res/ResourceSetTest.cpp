@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -88,7 +90,8 @@ TEST_F(ResourceSetTest, SoundsLoadOnceAndBadNamesAreRefused) {
     ALint channels = 0;
     alGetBufferi(beep->name, AL_CHANNELS, &channels);
     EXPECT_EQ(channels, 2);
-    for (const char* bad : {"noextension", "song.mp3", "absent.wav"}) EXPECT_EQ(set.GetSound(bad), nullptr) << bad;
+    for (const char* bad : {"noextension", "song.mp3", "absent.wav"})
+        EXPECT_EQ(set.GetSound(bad), nullptr) << bad;
     EXPECT_EQ(set.SoundCount(), 1u);
 
     // Sources still playing when the set is cleared go before their buffers.
@@ -109,7 +112,8 @@ TEST_F(ResourceSetTest, ModelsTakeMaterialsAndTextures) {
     const std::string quad = "o side\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvn 0 0 1\nvt 0 0\nusemtl crate_mat\n"
                              "f 1/1/1 2/1/1 3/1/1\n";
     Write("data/model/box/box.obj", "mtllib box.mtl\n" + quad);
-    Write("data/model/box/box.mtl", "newmtl crate_mat\nKd 0.5 0.5 0.5\nmap_Kd crate.png\nmap_Bump crate_bump.png\n");
+    Write("data/model/box/box.mtl",
+          "newmtl crate_mat\nKd 0.5 0.5 0.5\nmap_Kd crate.png\nmap_Bump crate_bump.png\n");
     Write("data/model/plain/plain.obj", "o a\nv 0 0 0\nvn 0 0 1\nusemtl crate.png\nf 1//1 1//1 1//1\n");
 
     const std::vector<CGMeshObj*> box = set.LoadModel("box", "box.obj", true, false);
@@ -125,6 +129,31 @@ TEST_F(ResourceSetTest, ModelsTakeMaterialsAndTextures) {
     EXPECT_EQ(set.LoadModel("box", "box.obj", true, true)[0]->texture, nullptr); // without textures
     EXPECT_TRUE(set.LoadModel("box", "absent.obj", true, false).empty());
     EXPECT_EQ(set.MeshCount(), 3u); // models are read again on every request
+}
+
+TEST_F(ResourceSetTest, Md5ModelsAreKeptInTheLevelWithTheirTextures) {
+    const std::string corpus = std::string(QV_SOURCE_DIR) + "/tests/res/corpus/md5/";
+    std::ifstream in(corpus + "quad.md5mesh");
+    std::string mesh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mesh.replace(mesh.find("skin/quad extra words"), 21, "skin.png");
+    std::filesystem::create_directories("data/model/quad");
+    Write("data/model/quad/quad.md5mesh", mesh);
+    ASSERT_TRUE(Shell("cp " + corpus + "quad.md5anim data/model/quad/"));
+    ASSERT_TRUE(Shell("convert -size 2x2 xc:green PNG24:data/tex/skin.png"));
+
+    ResourceSet level;
+    gCurrentLevelResources = &level;
+    Md5Model* still = set.GetMD5Model("model/quad/quad.md5mesh", {});
+    ASSERT_NE(still, nullptr);
+    Md5Model* moving = set.GetMD5Model("model/quad/quad.md5mesh", {"model/quad/quad.md5anim"});
+    ASSERT_NE(moving, nullptr);
+    EXPECT_NE(moving, still); // the key names the animations too
+    EXPECT_EQ(set.GetMD5Model("model/quad/quad.md5mesh", {"model/quad/quad.md5anim"}), moving);
+    ASSERT_EQ(moving->anims.size(), 1u);
+    EXPECT_EQ(moving->anims[0]->frameMeshes.at(0)->texture, level.GetTexture("skin.png", false, false));
+    EXPECT_EQ(set.TextureCount(), 0u); // everything lives in the level's set
+    EXPECT_EQ(set.GetMD5Model("model/quad/absent.md5mesh", {}), nullptr);
+    gCurrentLevelResources = nullptr;
 }
 
 TEST_F(ResourceSetTest, LightsAreNumberedAndNormalised) {
@@ -144,9 +173,10 @@ TEST_F(ResourceSetTest, GameXmlListsTheLevelsOfTheFirstGame) {
     std::string name;
     EXPECT_FALSE(LoadGameXml(levels, &name)); // no file: no levels
     EXPECT_TRUE(levels.empty());
-    Write("data/game.xml", "<root><level name=\"early\"/>"
-                           "<game name=\"first\" other=\"x\"><level name=\"one\"/><group><level name=\"two\"/></group>"
-                           "</game><game name=\"second\"/><level name=\"three\"/></root>");
+    Write("data/game.xml",
+          "<root><level name=\"early\"/>"
+          "<game name=\"first\" other=\"x\"><level name=\"one\"/><group><level name=\"two\"/></group>"
+          "</game><game name=\"second\"/><level name=\"three\"/></root>");
     ASSERT_TRUE(LoadGameXml(levels, &name));
     EXPECT_EQ(levels, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(name, "three"); // level names pass through the game-name buffer too
@@ -156,7 +186,8 @@ TEST_F(ResourceSetTest, GameXmlListsTheLevelsOfTheFirstGame) {
 }
 
 TEST_F(ResourceSetTest, ListFilesMatchesThePattern) {
-    for (const char* f : {"b.ogg", "a.ogg", "a.wav", "c.OGG"}) Write(std::string("data/audio/sample/") + f, "x");
+    for (const char* f : {"b.ogg", "a.ogg", "a.wav", "c.OGG"})
+        Write(std::string("data/audio/sample/") + f, "x");
     std::vector<std::string> files;
     ASSERT_TRUE(ListFiles("data/audio/sample", "*.ogg", files));
     EXPECT_EQ(files, (std::vector<std::string>{"data/audio/sample/a.ogg", "data/audio/sample/b.ogg"}));
