@@ -85,10 +85,16 @@ bool CFileWav::ReadHeader() {
     const bool canonical =
         std::memcmp(h + 12, "fmt ", 4) == 0 && Le32(h + 16) == 16 && std::memcmp(h + 36, "data", 4) == 0;
     if (riff && !canonical) return ReadChunks(fileSize);
-    if (Le16(h + 34) != 16) return false;
+    if (!AcceptBits(Le16(h + 34))) return false;
     rate = Le32(h + 24);
     channels = Le16(h + 22);
     dataBytes = fileSize - kHeaderBytes;
+    return true;
+}
+
+bool CFileWav::AcceptBits(uint32_t bits) {
+    if (bits != 16 && !(accept8Bit && bits == 8)) return false;
+    bitsPerSample = bits;
     return true;
 }
 
@@ -109,7 +115,7 @@ bool CFileWav::ReadChunks(uint32_t fileSize) {
             bits = Le16(f + 14);
             haveFmt = true;
         } else if (std::memcmp(c, "data", 4) == 0) {
-            if (!haveFmt || bits != 16) return false;
+            if (!haveFmt || !AcceptBits(bits)) return false;
             const uint64_t start = pos + 8;
             rate = fmtRate;
             channels = fmtChannels;

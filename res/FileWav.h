@@ -27,12 +27,17 @@ class CFileWav : public CFile {
     uint32_t rate = 0;
     uint32_t channels = 0;
     uint32_t dataBytes = 0; // bytes of sample data
+    // Set before opening to also read 8-bit (unsigned) files, as sound playback can widen them;
+    // bitsPerSample then tells which it is. Everything else takes 16-bit files only.
+    bool accept8Bit = false;
+    uint32_t bitsPerSample = 16;
 
   private:
     bool AfterOpen(uint32_t flags);
     bool WriteHeader();
     bool ReadHeader();
     bool ReadChunks(uint32_t fileSize);
+    bool AcceptBits(uint32_t bits);
     bool appending = false; // opened "ab": the size patch needs a stream that can write in place
     std::string appendPath;
 };

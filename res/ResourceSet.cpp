@@ -102,6 +102,7 @@ SoundBuffer* ResourceSet::GetSound(const std::string& name) {
     bool filled = false;
     if (ext == "wav") {
         CFileWav wav;
+        wav.accept8Bit = true; // widened to 16 bits by FillBuffer
         if (wav.Open(full.c_str(), CFile::kRead)) {
             // The header's size is only a claim: never ask for more than the file holds.
             const uint32_t claimed = std::min(wav.dataBytes, wav.Size());
