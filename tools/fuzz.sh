@@ -3,11 +3,11 @@
 # or only the one named, for the given number of seconds. New inputs go to build/fuzz/corpus/<name>, seeded
 # from tests/res/corpus/<name>; a crashing input is written to build/fuzz/crash-<name>-*; copy the ones
 # that show a real fault to tests/fuzz/crashes/<name>/ so the normal test build replays them.
-#   tools/fuzz.sh [seconds] [bmp|jpg|png|midi|ogg|txt|wav|md5]
+#   tools/fuzz.sh [seconds] [bmp|jpg|png|midi|ogg|txt|wav|md5|obj|xml]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-targets=${2:-"bmp jpg png midi ogg txt wav md5"}
+targets=${2:-"bmp jpg png midi ogg txt wav md5 obj xml"}
 build="$root/build/fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON \
