@@ -9,6 +9,7 @@
 #include "res/FileBlockOgg.h"
 #include "res/FileWav.h"
 #include "res/ResourceSet.h"
+#include "synth/Precalc.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -541,10 +542,13 @@ bool CGmStage::LoadStartup() {
     // 2. Ogg samples to WAV.
     if (!ConvertSamples(root + "audio/sample/")) return false;
     // 3. Patch renderings, mono then stereo.
+    const PrecalcStatus status = [this](const std::string& detail) {
+        return ShowLoadingStatus(detail, true);
+    };
     if (ShowLoadingStatus("audio/es_mono/", true)) return false;
-    if (parts.precalcPatches && !parts.precalcPatches(*this, root + "audio/es_mono/", 1)) return false;
+    if (!PrecalcPatches(root + "audio/es_mono/", status, 1)) return false;
     if (ShowLoadingStatus("audio/es_stereo/", true)) return false;
-    if (parts.precalcPatches && !parts.precalcPatches(*this, root + "audio/es_stereo/", 2)) return false;
+    if (!PrecalcPatches(root + "audio/es_stereo/", status, 2)) return false;
     // 4. Camera.
     if (ShowLoadingStatus("camera", false)) return false;
     look.Reset();

@@ -68,8 +68,6 @@ class CGmStage : public CWnd::CHandler, public CGm {
     struct CParts {
         std::function<std::unique_ptr<CGmStageMenu>()> makeMenu;
         std::function<std::unique_ptr<CGmStageWorld>()> makeWorld;
-        // Renders the patches of the directory with the channel count; false when aborted.
-        std::function<bool(CGmStage&, const std::string& dir, int channels)> precalcPatches;
     };
 
     CGmStage(CWnd* window, CParts parts = {});

@@ -1,0 +1,141 @@
+// The operator base: ports, registered values, the flag word and the per-sample evaluation rule.
+//
+// An operator owns its inputs (links to a source operator's output), its output values and a few
+// registered fields that a patch file saves and restores. The host advances the process-wide sample
+// counter; an operator asked for its outputs first runs its sources, then itself, once per sample.
+// Asking an operator that is already running in this sample returns at once, so a cycle reads the
+// previous sample's value where it is entered.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class COp {
+  public:
+    // One input port: which output of which operator feeds it.
+    struct CInput {
+        COp* source = nullptr; // null: unconnected
+        int32_t sourceOutput = 0;
+        uint32_t flags = 0; // bit 0: optional
+    };
+
+    static constexpr uint32_t kFlagInputsVary = 1;
+    static constexpr uint32_t kFlagOutputsVary = 2;
+    static constexpr uint32_t kInputOptional = 1;
+
+    COp(const COp&) = delete;
+    COp& operator=(const COp&) = delete;
+    virtual ~COp();
+
+    // Brings the outputs up to the current sample.
+    virtual void Process() = 0;
+    // A new operator of the same kind, built as a copy of this one (null when the kind refuses).
+    virtual COp* Clone() const = 0;
+    // Recomputes derived state from the values.
+    virtual void Prepare() {}
+    // Clears the state; the base version zeroes the outputs.
+    virtual void Reset();
+    // Marks the operator invalid while a required input is unconnected.
+    virtual void Validate();
+
+    uint32_t Id() const { return m_id; }
+    // Also raises the id counter past the id so later operators never reuse it.
+    void SetId(uint32_t id);
+    uint32_t Flags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+    bool Invalid() const { return m_invalid; }
+    uint32_t LastTick() const { return m_lastTick; }
+
+    uint32_t InputCount() const { return static_cast<uint32_t>(m_inputs.size()); }
+    uint32_t OutputCount() const { return static_cast<uint32_t>(m_outputs.size()); }
+    CInput& Input(uint32_t i) { return m_inputs[i]; }
+    const CInput& Input(uint32_t i) const { return m_inputs[i]; }
+    double Output(uint32_t i) const { return m_outputs[i]; }
+    void SetOutput(uint32_t i, double v) { m_outputs[i] = v; }
+
+    // Only when flag bit 0 (inputs) or 1 (outputs) is set and the count is non-zero and new.
+    void ResizeInputs(uint32_t count);
+    void ResizeOutputs(uint32_t count);
+
+    // Connects input i to output `output` of `source` (null disconnects).
+    void Connect(uint32_t i, COp* source, int32_t output = 0);
+
+    uint32_t IntValueCount() const { return static_cast<uint32_t>(m_intValues.size()); }
+    uint32_t UnsignedValueCount() const { return static_cast<uint32_t>(m_unsignedValues.size()); }
+    uint32_t DoubleValueCount() const { return static_cast<uint32_t>(m_doubleValues.size()); }
+    int32_t& IntValue(uint32_t i) { return *m_intValues[i]; }
+    uint32_t& UnsignedValue(uint32_t i) { return *m_unsignedValues[i]; }
+    double& DoubleValue(uint32_t i) { return *m_doubleValues[i]; }
+
+  protected:
+    // All fields zero, invalid, the next id; inputs unconnected and required; outputs zero.
+    COp(uint32_t inputs, uint32_t outputs);
+
+    // Value registration, in list order, from the kind's constructor.
+    void AddValue(int32_t& field) { m_intValues.push_back(&field); }
+    void AddValue(uint32_t& field) { m_unsignedValues.push_back(&field); }
+    void AddValue(double& field) { m_doubleValues.push_back(&field); }
+    void SetOptional(uint32_t i) { m_inputs[i].flags |= kInputOptional; }
+
+    // The close of every kind's constructor: state cleared, derived state computed, validity known.
+    void Finish() {
+        Reset();
+        Prepare();
+        Validate();
+    }
+
+    // Takes ports, output values, last tick, validity, flags and registered values of another
+    // operator of the same kind.
+    void CopyFrom(const COp& other);
+
+    // The usual Clone: a default-constructed operator that takes this one's state.
+    template <class T> static COp* CloneOf(const T& other) {
+        T* op = new T();
+        op->CopyFrom(other);
+        op->Validate();
+        op->Prepare();
+        op->Validate();
+        return op;
+    }
+
+    // The start of every Process: false when already run in this sample (or running), or invalid.
+    bool BeginProcess();
+
+    bool Connected(uint32_t i) const { return m_inputs[i].source != nullptr; }
+    // Runs the source, then returns its output; 0 when unconnected.
+    double In(uint32_t i) const;
+    // Runs the source only (its value is not needed).
+    void Pull(uint32_t i) const {
+        if (COp* s = m_inputs[i].source) s->Process();
+    }
+
+    std::vector<CInput> m_inputs;
+    std::vector<double> m_outputs;
+    uint32_t m_lastTick = 0;
+    bool m_invalid = true;
+    uint32_t m_id = 0;
+    uint32_t m_flags = 0;
+    std::vector<int32_t*> m_intValues;
+    std::vector<uint32_t*> m_unsignedValues;
+    std::vector<double*> m_doubleValues;
+};
+
+// Process-wide synthesizer state.
+namespace SynthState {
+// The sample counter: grows by one per host step, never reset.
+uint32_t SampleCounter();
+void AdvanceSample();
+// Raised by a stop request of a patch; the host stops rendering when it is above 0.
+uint32_t StopCounter();
+void RaiseStop();
+void ClearStop();
+// A patch's request to end the program. It also stops the rendering, so the host can finish the file
+// it is writing (a cut-off rendering would otherwise be taken as up to date) and then end the process.
+bool ExitRequested();
+void RequestExit();
+// The next id a new operator takes.
+uint32_t NextId();
+} // namespace SynthState
+
+// The sample rate of the whole synthesizer.
+inline constexpr double kSampleRate = 44100.0;

@@ -1,0 +1,57 @@
+// The operator manager: owns the operators of the one loaded patch and the kind registry, and the
+// host entry points that the rest of the system calls.
+#pragma once
+
+#include "synth/Op.h"
+#include "synth/OpRegistry.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class COpMan {
+  public:
+    COpMan(); // fills the registry
+    ~COpMan();
+    COpMan(const COpMan&) = delete;
+    COpMan& operator=(const COpMan&) = delete;
+
+    // Deletes every operator.
+    void Clear();
+    // Loads a patch from its whole text; true when it holds at least two operators.
+    bool Load(std::string_view text);
+    void ResetAll();
+    void PrepareAll();
+    void ValidateAll();
+    // A new operator of the named kind (registry name, without "COp"), or null.
+    COp* Create(std::string_view name) const { return m_registry.Create(name); }
+
+    const COpRegistry& Registry() const { return m_registry; }
+    size_t OpCount() const { return m_ops.size(); }
+    COp* Op(size_t i) const { return m_ops[i].get(); }
+    COp* Left() const { return m_left; }
+    COp* Right() const { return m_right; }
+
+  private:
+    std::vector<std::unique_ptr<COp>> m_ops;
+    COpRegistry m_registry;
+    COp* m_left = nullptr;
+    COp* m_right = nullptr;
+};
+
+// The process's manager.
+COpMan& OpMan();
+
+// Host entry points.
+bool LoadPatch(std::string_view text);
+// Resets every operator, clears the stop request, then prepares every operator.
+void RestartPatch();
+// One sample: true when the patch has asked to stop.
+bool StepPatch(double& left, double& right);
+
+// The interface operator's exchange arrays: what a host sends into a patch and receives from it.
+// Empty while no interface operator exists.
+namespace OpInterExchange {
+std::vector<double>& Incoming(); // copied to the operator's outputs
+std::vector<double>& Outgoing(); // filled from the operator's connected inputs
+} // namespace OpInterExchange

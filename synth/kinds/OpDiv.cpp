@@ -1,0 +1,22 @@
+// Div: in0 / in1; the output is held while in1 is 0.
+#include "synth/kinds/OpKind.h"
+
+namespace {
+class COpDiv final : public COp {
+  public:
+    COpDiv() : COp(2, 1) {
+        SetFlags(0x10);
+        Finish();
+    }
+    COp* Clone() const override { return CloneOf(*this); }
+
+    void Process() override {
+        if (!BeginProcess()) return;
+        const double x = In(0);
+        const double y = In(1);
+        if (y != 0.0) m_outputs[0] = x / y;
+    }
+};
+} // namespace
+
+QV_OP_CREATOR(Div, COpDiv)

@@ -1,0 +1,27 @@
+// What every operator kind file needs: the base class and the creator definition that the central
+// kind list in OpRegistry.cpp refers to.
+#pragma once
+
+#include "synth/Op.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Defines `COp* CreateOp<name>()`, the registry's creator for the kind.
+#define QV_OP_CREATOR(name, cls)                                                                             \
+    COp* CreateOp##name() {                                                                                  \
+        return new cls();                                                                                    \
+    }
+
+// Rounding to nearest with halves away from zero, and the clamp the kinds share.
+inline double OpRound(double x) {
+    return std::round(x);
+}
+
+// A double truncated towards zero into a 32-bit signed integer (saturated, NaN as 0).
+inline int32_t OpToInt(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(x);
+}

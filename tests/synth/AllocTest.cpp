@@ -1,0 +1,59 @@
+// Rendering allocates nothing per sample: global allocation is counted in this test binary.
+#include "synth/OpMan.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replacement new allocates with malloc, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Uses every built kind on the path from the outputs, with a cycle and an interface operator.
+const char* const kPatch = "0:COpMix:left:1:1:4:3:0:0:4:0:0:5:0:0:6:0:0:2:0:0:0:1:0:0:0:\n"
+                           "1:COpNop:right:2:0:1:7:0:0:1:0:0:0:0:\n"
+                           "2:COpTime:t:3:0:1:8:2:1:1:0:0:0:1:0:\n"
+                           "3:COpMathTrigo:s:4:0:1:3:0:0:1:0:0:1:0:0:\n"
+                           "4:COpAdd:fb:5:10:2:4:0:0:1:0:0:1:0:0:0:0:\n"
+                           "5:COpValue:k:6:c:0:1:0.5:0:0:0:\n"
+                           "6:COpAccum:acc:7:0:2:9:0:1:0:0:1:1:0:0:1:0:1:0:\n"
+                           "7:COpInter:io:9:23:2:6:0:0:3:0:0:2:0:0:0:0:0:\n"
+                           "8:COpSys:sys:8:0:4:0:0:1:0:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n";
+
+TEST(AllocTest, StepPatchDoesNotAllocate) {
+    ASSERT_TRUE(LoadPatch(kPatch));
+    RestartPatch();
+    double left = 0.0, right = 0.0;
+    StepPatch(left, right); // first sample outside the count: nothing is lazily created either
+    const long before = g_allocations.load();
+    for (int i = 0; i < 10000; ++i) StepPatch(left, right);
+    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_NE(left, 0.0) << "the patch really ran";
+    // The counter proves that the allocation hook is live.
+    const long probe = g_allocations.load();
+    void* volatile p = ::operator new(16);
+    ::operator delete(p);
+    EXPECT_EQ(g_allocations.load(), probe + 1);
+}
+
+} // namespace

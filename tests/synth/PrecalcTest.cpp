@@ -1,0 +1,183 @@
+// Start-up rendering of patches into WAV files: what is rendered, block writing, progress and abort.
+#include "../res/FileTestUtil.h"
+
+#include "res/FileWav.h"
+#include "synth/OpMan.h"
+#include "synth/Precalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A ramp of 0.5 × seconds on both outputs that stops once the clock passes `seconds`.
+std::string RampPatch(double seconds) {
+    char threshold[64];
+    std::snprintf(threshold, sizeof threshold, "%.17g", seconds);
+    return std::string("0:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\n"
+                       "1:COpNop:right:2:0:1:3:0:0:1:0:0:0:0:\n"
+                       "2:COpMul:gain:3:10:2:4:0:0:5:0:0:1:0:0:0:0:\n"
+                       "3:COpTime:clock:4:0:1:6:2:1:1:0:0:0:1:0:\n"
+                       "4:COpValue:level:5:c:0:1:0.5:0:0:0:\n"
+                       "5:COpSys:sys:6:0:4:0:0:1:7:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n"
+                       "6:COpSub:over:7:10:2:4:0:0:8:0:0:1:0:0:0:0:\n"
+                       "7:COpValue:one:8:c:0:1:") +
+           threshold + ":0:0:0:\n";
+}
+
+// Frames the patch renders before it asks to stop, stepped directly.
+size_t FramesOf(const std::string& patch) {
+    EXPECT_TRUE(LoadPatch(patch));
+    RestartPatch();
+    size_t frames = 0;
+    for (double l = 0, r = 0; frames < 10'000'000;) {
+        ++frames;
+        if (StepPatch(l, r)) break;
+    }
+    return frames;
+}
+
+class PrecalcTest : public ::testing::Test {
+  protected:
+    std::string Dir() const { return dir.path + "/"; }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    // Runs a pass, recording every status line; aborts when a line contains abortOn.
+    bool Run(int channels, const std::string& abortOn = "") {
+        return PrecalcPatches(
+            Dir(),
+            [&](const std::string& s) {
+                lines.push_back(s);
+                return !abortOn.empty() && s.find(abortOn) != std::string::npos;
+            },
+            channels);
+    }
+    filetest::TempDir dir;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(PrecalcTest, WorkedExampleRendersOneSecondOfRamp) {
+    Write("ramp.txt", RampPatch(1.0));
+    ASSERT_TRUE(Run(1));
+    CFileWav wav;
+    ASSERT_TRUE(wav.Open((dir / "ramp.wav").c_str(), CFile::kRead));
+    EXPECT_EQ(wav.rate, 44100u);
+    EXPECT_EQ(wav.channels, 1u);
+    const size_t frames = wav.dataBytes / 2;
+    EXPECT_NEAR(static_cast<double>(frames), 44100, 2);
+    std::vector<int16_t> pcm(frames);
+    ASSERT_EQ(wav.Read(pcm.data(), static_cast<uint32_t>(frames * 2)), frames * 2);
+    EXPECT_EQ(pcm.front(), 0);
+    EXPECT_NEAR(pcm[frames / 2], 0.25 * 32760, 20); // rising ...
+    EXPECT_NEAR(pcm.back(), 0.5 * 32760, 20);       // ... towards 0.5
+    EXPECT_EQ(lines.front(), "ramp.txt");
+}
+
+TEST_F(PrecalcTest, BlocksProgressAndChannels) {
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const std::string patch = RampPatch(4607.5 / 44100.0);
+        const size_t frames = FramesOf(patch);
+        Write("p.txt", patch);
+        std::remove((dir / "p.wav").c_str());
+        lines.clear();
+        ASSERT_TRUE(Run(channels));
+        EXPECT_EQ(filetest::ReadAll(dir / "p.wav").size(), 44 + frames * 2 * channels);
+        // One progress line per block of 2048 values, in single-precision kilobytes.
+        std::vector<std::string> expected = {"p.txt"};
+        const size_t perBlock = 2048 / channels;
+        for (size_t done = 0; done < frames;) {
+            done = std::min(frames, done + perBlock);
+            char text[64];
+            std::snprintf(text, sizeof text, "p.txt (%g KB)",
+                          static_cast<double>(static_cast<float>(done) * 2.0f / 1024.0f * channels));
+            expected.push_back(text);
+        }
+        EXPECT_EQ(lines, expected);
+        if (frames == 4608 && channels == 1) {
+            EXPECT_EQ(lines,
+                      (std::vector<std::string>{"p.txt", "p.txt (4 KB)", "p.txt (8 KB)", "p.txt (9 KB)"}));
+        }
+    }
+}
+
+TEST_F(PrecalcTest, StereoInterleavesAndMonoKeepsTheLeft) {
+    // Left rises, right is a constant -0.25.
+    const std::string patch = "0:COpMul:left:1:10:2:4:0:0:3:0:0:1:0:0:0:0:\n"
+                              "1:COpValue:right:2:c:0:1:-0.25:0:0:0:\n"
+                              "2:COpTime:clock:4:0:1:6:2:1:1:0:0:0:1:0:\n"
+                              "3:COpValue:gain:3:c:0:1:0.5:0:0:0:\n"
+                              "4:COpSys:sys:6:0:4:0:0:1:7:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n"
+                              "5:COpSub:over:7:10:2:4:0:0:8:0:0:1:0:0:0:0:\n"
+                              "6:COpValue:one:8:c:0:1:0.01:0:0:0:\n";
+    Write("s.txt", patch);
+    ASSERT_TRUE(Run(2));
+    const std::vector<uint8_t> bytes = filetest::ReadAll(dir / "s.wav");
+    ASSERT_GT(bytes.size(), 44u + 8);
+    auto at = [&](size_t i) { return static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8); };
+    EXPECT_EQ(at(1), -8190);       // right of frame 0
+    EXPECT_EQ(at(3), -8190);       // right of frame 1
+    EXPECT_GT(at(2 * 100), at(0)); // the left rises
+}
+
+TEST_F(PrecalcTest, WhatIsRenderedAndWhatIsSkipped) {
+    Write("a.txt", RampPatch(0.001));
+    Write("a.wav", "RIFF....not empty"); // up to date: not even read
+    Write("b.txt", RampPatch(0.001));
+    Write("b.wav", ""); // empty: rendered again
+    Write("c.txt", "0:COpNoSuchKind:x:1:0:0:0:0:0:0:\n1:COpNop:y:2:0:1:3:0:0:1:0:0:0:0:\n"); // does not load
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(filetest::ReadAll(dir / "a.wav").size(), 17u);
+    EXPECT_GT(filetest::ReadAll(dir / "b.wav").size(), 44u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.wav"));
+    // The listing is walked from its last entry to its first.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "c.txt");
+    EXPECT_EQ(lines[1], "b.txt");
+
+    EXPECT_FALSE(PrecalcPatches(
+        "", [](const std::string&) { return false; }, 1));
+    EXPECT_FALSE(PrecalcPatches(
+        Dir(), [](const std::string&) { return false; }, 3));
+    EXPECT_TRUE(PrecalcPatches(
+        Dir() + "absent/", [](const std::string&) { return false; }, 1));
+}
+
+TEST_F(PrecalcTest, AbortLeavesAnEmptyRendering) {
+    Write("long.txt", RampPatch(2.0));
+    EXPECT_FALSE(Run(1, "KB")); // Escape during the first block
+    EXPECT_EQ(filetest::ReadAll(dir / "long.wav").size(), 0u);
+    lines.clear();
+    EXPECT_FALSE(Run(1, "long.txt")); // Escape before the patch starts: nothing written at all
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(PrecalcTest, ExitRequestEndsTheProcessWithAWholeFile) {
+    std::string patch = RampPatch(0.01);
+    // The system operator's exit input (not its stop input) takes the clock-over-threshold signal.
+    const std::string stopWiring = "6:0:4:0:0:1:7:0:1:0:0:1:0:0:1:7:";
+    patch.replace(patch.find(stopWiring), stopWiring.size(), "6:0:4:7:0:1:0:0:1:0:0:1:0:0:1:7:");
+    Write("bye.txt", patch);
+    EXPECT_EXIT(Run(1), ::testing::ExitedWithCode(0), "");
+    const std::vector<uint8_t> bytes = filetest::ReadAll(dir / "bye.wav");
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_NEAR(static_cast<double>(bytes.size() - 44), 441 * 2, 8);
+    // The header's sizes were written before the process ended.
+    EXPECT_EQ(CFile::GetLe32(bytes.data() + 4), bytes.size() - 8);
+    EXPECT_EQ(CFile::GetLe32(bytes.data() + 40), bytes.size() - 44);
+}
+
+TEST(PrecalcSample, ScalesTruncatesAndSaturates) {
+    struct Case {
+        double in;
+        short out;
+    };
+    for (const Case& c : {Case{1.0, 32760}, Case{-1.0, -32760}, Case{0.5, 16380}, Case{0.99999, 32759},
+                          Case{-0.00001, 0}, Case{1.5, 32767}, Case{-7.0, -32767}, Case{0.0, 0}})
+        EXPECT_EQ(PrecalcSample(c.in), c.out) << c.in;
+}

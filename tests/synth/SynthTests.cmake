@@ -1,0 +1,12 @@
+# The synthesizer: the operator graph, patch files, the registry and the operator kinds.
+qv_test(synth_tests synth/OpTest.cpp synth/PatchTest.cpp synth/RegistryTest.cpp synth/KindTest.cpp)
+target_link_libraries(synth_tests PRIVATE synth)
+target_compile_definitions(synth_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# Its own binary: it replaces the global allocation functions to count allocations.
+qv_test(synth_alloc_tests synth/AllocTest.cpp)
+target_link_libraries(synth_alloc_tests PRIVATE synth)
+
+# Rendering patches to WAV files at start-up.
+qv_test(synth_precalc_tests synth/PrecalcTest.cpp)
+target_link_libraries(synth_precalc_tests PRIVATE synth)
