@@ -20,49 +20,18 @@ bool COpRegistry::Has(std::string_view name) const {
 
 // Each kind's file defines `COp* CreateOp<Name>()`. Listing them here (rather than registering from
 // static objects in the kind files) keeps every kind linked in from the static library and fills the
-// registry in a fixed order, independent of static initialisation order.
-#define QV_OP_KINDS(X)                                                                                       \
-    X(Accum)                                                                                                 \
-    X(Add)                                                                                                   \
-    X(AMU)                                                                                                   \
-    X(Bit)                                                                                                   \
-    X(Cmp)                                                                                                   \
-    X(Combiner)                                                                                              \
-    X(Converter)                                                                                             \
-    X(Detect)                                                                                                \
-    X(Diff)                                                                                                  \
-    X(Div)                                                                                                   \
-    X(Fader)                                                                                                 \
-    X(If)                                                                                                    \
-    X(Inter)                                                                                                 \
-    X(Logic)                                                                                                 \
-    X(MAD)                                                                                                   \
-    X(MathArcus)                                                                                             \
-    X(MathExp)                                                                                               \
-    X(MathFmod)                                                                                              \
-    X(MathLog)                                                                                               \
-    X(MathModf)                                                                                              \
-    X(MathNum)                                                                                               \
-    X(MathPow)                                                                                               \
-    X(MathSqrt)                                                                                              \
-    X(MathTrigo)                                                                                             \
-    X(Mix)                                                                                                   \
-    X(Mul)                                                                                                   \
-    X(Nop)                                                                                                   \
-    X(Retrigger)                                                                                             \
-    X(Sto)                                                                                                   \
-    X(Sub)                                                                                                   \
-    X(Sys)                                                                                                   \
-    X(Time)                                                                                                  \
-    X(Trigger)                                                                                               \
-    X(Value)
-
-#define QV_OP_DECLARE(name) COp* CreateOp##name();
-QV_OP_KINDS(QV_OP_DECLARE)
-#undef QV_OP_DECLARE
+// registry in a fixed order, independent of static initialisation order. Each family keeps its list
+// in its own file of QV_OP_KIND lines.
+#define QV_OP_KIND(name) COp* CreateOp##name();
+#include "synth/kinds/KindsArith.inc"
+#include "synth/kinds/KindsEnv.inc"
+#include "synth/kinds/KindsOsc.inc"
+#undef QV_OP_KIND
 
 void RegisterAllKinds(COpRegistry& registry) {
-#define QV_OP_REGISTER(name) registry.Register(#name, &CreateOp##name);
-    QV_OP_KINDS(QV_OP_REGISTER)
-#undef QV_OP_REGISTER
+#define QV_OP_KIND(name) registry.Register(#name, &CreateOp##name);
+#include "synth/kinds/KindsArith.inc"
+#include "synth/kinds/KindsEnv.inc"
+#include "synth/kinds/KindsOsc.inc"
+#undef QV_OP_KIND
 }
