@@ -1,6 +1,9 @@
 #include "synth/Patch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 #include <charconv>
 #include <cmath>
 
@@ -45,8 +48,14 @@ struct CRecord {
     std::vector<uint32_t> sourceIds;
 };
 
-// Reads field p of the current record; false fails the parse.
-bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
+std::string Hex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%x", v);
+    return b;
+}
+
+// Reads field p of the current record; false fails the parse, with the reason in `why`.
+bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset, std::string& why) {
     COp& op = *r.op;
     if (p == 1) return true;
     if (p == 2) {
@@ -57,17 +66,25 @@ bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
         const uint32_t flags = PatchHex(f);
         // A kind with fixed ports reads all of them; a flag word that would let them change is refused.
         const uint32_t vary = COp::kFlagInputsVary | COp::kFlagOutputsVary;
-        if ((flags & vary) & ~(r.defaultFlags & vary)) return false;
+        if ((flags & vary) & ~(r.defaultFlags & vary)) {
+            why = "flag word " + Hex(flags) + " would let the ports of a kind with fixed ports change";
+            return false;
+        }
         op.SetFlags(flags);
         return true;
     }
     if (p == 4) {
         const uint32_t n = PatchHex(f);
-        if (n > kPatchMaxPorts) return false;
-        if (op.Flags() & COp::kFlagInputsVary)
-            op.ResizeInputs(n);
-        else if (n != op.InputCount())
+        if (n > kPatchMaxPorts) {
+            why = "input count " + Hex(n) + " is beyond the limit of " + Hex(kPatchMaxPorts);
             return false;
+        }
+        if (op.Flags() & COp::kFlagInputsVary) {
+            op.ResizeInputs(n);
+        } else if (n != op.InputCount()) {
+            why = "input count " + Hex(n) + ", but the kind has " + Hex(op.InputCount()) + " inputs";
+            return false;
+        }
         r.inputs = n;
         r.sourceIds.assign(op.InputCount(), 0);
         r.outputsAt = 5 + 3 * size_t(n);
@@ -93,11 +110,16 @@ bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
     }
     if (p == r.outputsAt) {
         const uint32_t m = PatchHex(f);
-        if (m > kPatchMaxPorts) return false;
-        if (op.Flags() & COp::kFlagOutputsVary)
-            op.ResizeOutputs(m);
-        else if (m != op.OutputCount())
+        if (m > kPatchMaxPorts) {
+            why = "output count " + Hex(m) + " is beyond the limit of " + Hex(kPatchMaxPorts);
             return false;
+        }
+        if (op.Flags() & COp::kFlagOutputsVary) {
+            op.ResizeOutputs(m);
+        } else if (m != op.OutputCount()) {
+            why = "output count " + Hex(m) + ", but the kind has " + Hex(op.OutputCount()) + " outputs";
+            return false;
+        }
         r.outputs = m;
         r.intsAt = p + 1 + m;
         return true;
@@ -108,7 +130,10 @@ bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
         return true;
     }
     if (p == r.intsAt) {
-        if (PatchHex(f) != op.IntValueCount()) return false;
+        if (PatchHex(f) != op.IntValueCount()) {
+            why = "signed value count " + Hex(PatchHex(f)) + ", but the kind has " + Hex(op.IntValueCount());
+            return false;
+        }
         r.unsignedAt = p + 1 + op.IntValueCount();
         return true;
     }
@@ -117,7 +142,11 @@ bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
         return true;
     }
     if (p == r.unsignedAt) {
-        if (PatchHex(f) != op.UnsignedValueCount()) return false;
+        if (PatchHex(f) != op.UnsignedValueCount()) {
+            why = "unsigned value count " + Hex(PatchHex(f)) + ", but the kind has " +
+                  Hex(op.UnsignedValueCount());
+            return false;
+        }
         r.doublesAt = p + 1 + op.UnsignedValueCount();
         return true;
     }
@@ -126,7 +155,11 @@ bool ReadField(CRecord& r, size_t p, std::string_view f, uint32_t idOffset) {
         return true;
     }
     if (p == r.doublesAt) {
-        if (PatchHex(f) != op.DoubleValueCount()) return false;
+        if (PatchHex(f) != op.DoubleValueCount()) {
+            why =
+                "double value count " + Hex(PatchHex(f)) + ", but the kind has " + Hex(op.DoubleValueCount());
+            return false;
+        }
         return true;
     }
     if (p <= r.doublesAt + op.DoubleValueCount())
@@ -157,10 +190,19 @@ double PatchDouble(std::string_view field) {
 }
 
 bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& registry,
-                std::vector<std::unique_ptr<COp>>& ops) {
+                std::vector<std::unique_ptr<COp>>& ops, PatchReport* report) {
     ops.clear();
     std::vector<std::vector<uint32_t>> sourceIds;
+    std::vector<std::string> where; // "line L: kind label" of each operator, for the report
     size_t pos = 0;
+    auto lineOf = [&](size_t offset) {
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    };
+    auto fail = [&](size_t offset, const std::string& what) {
+        if (report) report->errors.push_back("line " + std::to_string(lineOf(offset)) + ": " + what);
+        ops.clear();
+        return false;
+    };
     for (;;) {
         const size_t colon = text.find(':', pos);
         if (colon == std::string_view::npos) break;
@@ -171,16 +213,16 @@ bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& reg
 
         CRecord r;
         size_t p = 0;
+        std::string name;
         for (size_t end; (end = body.find(':')) != std::string_view::npos; ++p) {
             const std::string_view f = body.substr(0, end);
             body.remove_prefix(end + 1);
             if (p == 0) {
                 // Kind names are "COp" + registry name; shorter names name no kind.
                 COp* op = f.size() > 3 ? registry.Create(f.substr(3)) : nullptr;
-                if (!op) {
-                    ops.clear();
-                    return false;
-                }
+                if (!op) return fail(colon, "unknown kind \"" + std::string(f) + "\"");
+                name = std::string(f);
+                if (report) where.push_back("line " + std::to_string(lineOf(colon)) + ": " + name);
                 ops.emplace_back(op);
                 r.op = op;
                 r.defaultFlags = op->Flags();
@@ -189,10 +231,9 @@ bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& reg
                 r.intsAt = r.unsignedAt = r.doublesAt = SIZE_MAX;
                 continue;
             }
-            if (!ReadField(r, p, f, idOffset)) {
-                ops.clear();
-                return false;
-            }
+            if (p == 1 && report) where.back() += " \"" + std::string(f) + "\"";
+            std::string why;
+            if (!ReadField(r, p, f, idOffset, why)) return fail(colon, name + ": " + why);
         }
         if (r.op) sourceIds.push_back(std::move(r.sourceIds));
     }
@@ -211,10 +252,24 @@ bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& reg
                         break;
                     }
             const auto out = static_cast<uint32_t>(op.Input(k).sourceOutput);
-            if (source && out >= source->OutputCount()) source = nullptr;
+            if (report && id != 0 && !source)
+                report->warnings.push_back(where[i] + ": input " + std::to_string(k) + " names operator " +
+                                           Hex(id) + ", which is not in the patch");
+            if (source && out >= source->OutputCount()) {
+                if (report)
+                    report->warnings.push_back(where[i] + ": input " + std::to_string(k) + " reads output " +
+                                               Hex(out) + " of operator " + Hex(id) + ", which has " +
+                                               Hex(source->OutputCount()) + " outputs");
+                source = nullptr;
+            }
             op.Connect(k, source, op.Input(k).sourceOutput);
         }
     }
-    for (auto& op : ops) op->Validate();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        ops[i]->Validate();
+        if (report && ops[i]->Invalid())
+            report->warnings.push_back(where[i] +
+                                       ": left invalid (a required input is not connected); it stays silent");
+    }
     return true;
 }

@@ -38,53 +38,56 @@ short PrecalcSample(double value) {
     return static_cast<short>(scaled);
 }
 
+RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, const std::string& name,
+                         int channels, const PrecalcStatus& status) {
+    CFileBlockTxt text;
+    if (!text.Load(patch.c_str())) return RenderResult::Skipped;
+    if (!LoadPatch(std::string_view(reinterpret_cast<const char*>(text.data.get()))))
+        return RenderResult::Skipped;
+    RestartPatch();
+    CFileWav wav;
+    wav.channels = static_cast<uint32_t>(channels);
+    wav.rate = 44100;
+    if (!wav.Open(wavPath.c_str(), CFile::kWrite | CFile::kTruncate)) return RenderResult::Skipped;
+
+    // One block of interleaved samples, little-endian, reused for every patch.
+    static uint8_t block[kBlockValues * 2];
+    uint64_t frames = 0;
+    for (bool stop = false; !stop;) {
+        size_t n = 0;
+        while (n < kBlockValues && !stop) {
+            double left = 0, right = 0;
+            stop = StepPatch(left, right); // the frame that asks to stop is still written
+            CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(left)));
+            if (channels == 2) CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(right)));
+            ++frames;
+        }
+        wav.Write(block, static_cast<uint32_t>(n * 2));
+        const float kb = static_cast<float>(frames) * 2.0f / 1024.0f * static_cast<float>(channels);
+        char progress[512];
+        std::snprintf(progress, sizeof progress, "%s (%g KB)", name.c_str(), static_cast<double>(kb));
+        if (status(progress)) {
+            wav.Close();
+            Truncate(wavPath);
+            return RenderResult::Aborted;
+        }
+    }
+    wav.Close();
+    if (SynthState::ExitRequested()) std::exit(0); // the patch asked to end the program: its file is whole
+    return RenderResult::Done;
+}
+
 bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels) {
     if (directory.empty() || (channels != 1 && channels != 2)) return false;
     std::vector<std::string> patches;
     if (!ListFiles(directory, "*.txt", patches)) return true;
-
-    // One block of interleaved samples, little-endian, reused for every patch.
-    static uint8_t block[kBlockValues * 2];
     for (auto it = patches.rbegin(); it != patches.rend(); ++it) {
         const std::string& patch = *it;
         const std::string wavPath = patch.substr(0, patch.size() - 4) + ".wav";
         if (UpToDate(wavPath)) continue;
         const std::string name = patch.substr(patch.rfind('/') + 1);
         if (status(name)) return false;
-
-        CFileBlockTxt text;
-        if (!text.Load(patch.c_str())) continue;
-        if (!LoadPatch(std::string_view(reinterpret_cast<const char*>(text.data.get())))) continue;
-        RestartPatch();
-        CFileWav wav;
-        wav.channels = static_cast<uint32_t>(channels);
-        wav.rate = 44100;
-        if (!wav.Open(wavPath.c_str(), CFile::kWrite | CFile::kTruncate)) continue;
-
-        uint64_t frames = 0;
-        for (bool stop = false; !stop;) {
-            size_t n = 0;
-            while (n < kBlockValues && !stop) {
-                double left = 0, right = 0;
-                stop = StepPatch(left, right); // the frame that asks to stop is still written
-                CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(left)));
-                if (channels == 2)
-                    CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(right)));
-                ++frames;
-            }
-            wav.Write(block, static_cast<uint32_t>(n * 2));
-            const float kb = static_cast<float>(frames) * 2.0f / 1024.0f * static_cast<float>(channels);
-            char progress[512];
-            std::snprintf(progress, sizeof progress, "%s (%g KB)", name.c_str(), static_cast<double>(kb));
-            if (status(progress)) {
-                wav.Close();
-                Truncate(wavPath);
-                return false;
-            }
-        }
-        wav.Close();
-        if (SynthState::ExitRequested())
-            std::exit(0); // the patch asked to end the program: its file is whole
+        if (RenderPatch(patch, wavPath, name, channels, status) == RenderResult::Aborted) return false;
     }
     return true;
 }

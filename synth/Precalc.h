@@ -13,5 +13,15 @@ using PrecalcStatus = std::function<bool(const std::string& detail)>;
 // true otherwise, also when the directory holds no patch.
 bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels);
 
+enum class RenderResult {
+    Done,    // rendered until the patch asked to stop
+    Skipped, // unreadable patch, a patch that does not load, or an output that cannot be opened
+    Aborted, // the user aborted: the output is left empty
+};
+
+// Renders one patch file to a WAV file; the progress lines name it `name`.
+RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, const std::string& name,
+                         int channels, const PrecalcStatus& status);
+
 // value × 32760, truncated towards zero and held to the 16-bit range.
 short PrecalcSample(double value);

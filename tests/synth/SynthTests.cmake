@@ -10,3 +10,8 @@ target_link_libraries(synth_alloc_tests PRIVATE synth)
 # Rendering patches to WAV files at start-up.
 qv_test(synth_precalc_tests synth/PrecalcTest.cpp)
 target_link_libraries(synth_precalc_tests PRIVATE synth)
+
+# The patch tool, run as a program.
+qv_test(qsynth_tests synth/QSynthTest.cpp)
+target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>")
+add_dependencies(qsynth_tests qsynth)

@@ -1,0 +1,105 @@
+// The patch tool as a sound designer runs it: renders read back by sox, checks with their messages and
+// exit statuses, and the list of kinds.
+#include "../res/FileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result Exec(const std::string& args) {
+    Result r{-1, ""};
+    FILE* p = popen((std::string(QV_QSYNTH) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int s = pclose(p);
+    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    return r;
+}
+
+// The ramp that stops after one second; `one` is the threshold operator's record.
+const char* const kRamp = "0:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\n"
+                          "1:COpNop:right:2:0:1:3:0:0:1:0:0:0:0:\n"
+                          "2:COpMul:gain:3:10:2:4:0:0:5:0:0:1:0:0:0:0:\n"
+                          "3:COpTime:clock:4:0:1:6:2:1:1:0:0:0:1:0:\n"
+                          "4:COpValue:level:5:c:0:1:0.5:0:0:0:\n"
+                          "5:COpSys:sys:6:0:4:0:0:1:7:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n"
+                          "6:COpSub:over:7:10:2:4:0:0:8:0:0:1:0:0:0:0:\n"
+                          "7:COpValue:one:8:c:0:1:1:0:0:0:\n";
+
+} // namespace
+
+TEST(QSynth, RendersAPatchThatSoxReadsBack) {
+    filetest::TempDir dir;
+    std::ofstream(dir / "ramp.txt") << kRamp;
+    const Result r = Exec("render " + (dir / "ramp.txt") + " " + (dir / "ramp.wav") + " --channels 2");
+    ASSERT_EQ(r.status, 0) << r.out;
+    FILE* p = popen(("soxi -s " + (dir / "ramp.wav") + " && soxi -c " + (dir / "ramp.wav") + " && sox " +
+                     (dir / "ramp.wav") + " -n stat 2>&1 | grep 'Maximum amplitude'")
+                        .c_str(),
+                    "r");
+    ASSERT_NE(p, nullptr);
+    unsigned long samples = 0;
+    int channels = 0;
+    double maximum = 0;
+    ASSERT_EQ(std::fscanf(p, "%lu %d Maximum amplitude: %lf", &samples, &channels, &maximum), 3);
+    pclose(p);
+    EXPECT_NEAR(static_cast<double>(samples), 44100, 4); // one second
+    EXPECT_EQ(channels, 2);
+    EXPECT_NEAR(maximum, 0.5, 0.001); // the ramp's top
+}
+
+TEST(QSynth, CheckNamesEveryProblemWithItsLine) {
+    filetest::TempDir dir;
+    const std::string nop = "0:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"good", kRamp, 0, "loads, 8 operators, 0 errors, 0 warnings"},
+        {"unknown kind", nop + "1:COpFoo:x:2:0:\n", 1, ":2: unknown kind \"COpFoo\""},
+        {"count mismatch", nop + "1:COpAdd:x:2:10:3:0:0:0:0:0:0:0:0:0:\n", 1,
+         ":2: COpAdd: input count 3, but the kind has 2 inputs"},
+        {"fixed ports made variable", nop + "1:COpAdd:x:2:11:2:0:0:0:0:0:0:\n", 1, "would let the ports"},
+        {"value count", nop + "1:COpValue:x:2:c:0:1:0.5:0:0:2:1:2:\n", 1, "double value count"},
+        {"one operator", nop, 1, "at least two operators"},
+        {"unresolved source", nop + "1:COpNop:x:2:0:1:9:0:0:1:0:0:0:0:\n", 0,
+         ":2: COpNop \"x\": input 0 names operator 9, which is not in the patch (warning)"},
+        {"bad output index", nop + "1:COpNop:x:2:0:1:1:5:0:1:0:0:0:0:\n", 0,
+         ":2: COpNop \"x\": input 0 reads output 5 of operator 1, which has 1 outputs (warning)"},
+        {"left invalid", nop + "1:COpNop:x:2:0:1:9:0:0:1:0:0:0:0:\n", 0, "left invalid"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / "p.txt";
+        std::ofstream(path) << c.text;
+        const Result r = Exec("check " + path);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out;
+    }
+    EXPECT_EQ(Exec("check " + (dir / "absent.txt")).status, 1);
+    EXPECT_EQ(Exec("render " + (dir / "absent.txt") + " " + (dir / "x.wav")).status, 1);
+    EXPECT_EQ(Exec("render a b --channels 3").status, 2);
+    EXPECT_EQ(Exec("").status, 2);
+}
+
+TEST(QSynth, ListsTheKindsWithTheirPorts) {
+    const Result r = Exec("kinds");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Sys          inputs 4 (optional 0,1,2,3)  outputs 7  flags 0  values 0/0/0"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Mix "), std::string::npos);
+}

@@ -1,0 +1,109 @@
+// qsynth: the synthesizer's tool for sound designers.
+//
+//   qsynth render PATCH.txt OUT.wav [--channels 1|2]   render as the game's start-up does
+//   qsynth check PATCH.txt                              list what is wrong, with line numbers
+//   qsynth kinds                                        list the operator kinds with their ports
+//
+// The game's loader stays silent about bad patches; this is where the words go.
+#include "res/FileBlockTxt.h"
+#include "synth/OpMan.h"
+#include "synth/Patch.h"
+#include "synth/Precalc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2]\n"
+                         "       qsynth check PATCH.txt\n"
+                         "       qsynth kinds\n");
+    return 2;
+}
+
+bool ReadPatch(const char* path, std::string& text) {
+    CFileBlockTxt block;
+    if (!block.Load(path)) {
+        std::fprintf(stderr, "%s: cannot be read\n", path);
+        return false;
+    }
+    text = reinterpret_cast<const char*>(block.data.get());
+    return true;
+}
+
+// Prints every problem of the patch; true when the game's loader would accept it.
+bool Check(const char* path) {
+    std::string text;
+    if (!ReadPatch(path, text)) return false;
+    std::vector<std::unique_ptr<COp>> ops;
+    PatchReport report;
+    const bool parsed = ParsePatch(text, 0, OpMan().Registry(), ops, &report);
+    if (parsed && ops.size() < 2)
+        report.errors.push_back(
+            "the patch needs at least two operators (its left and right outputs), it has " +
+            std::to_string(ops.size()));
+    for (const std::string& e : report.errors)
+        std::printf("%s:%s\n", path, e.c_str() + 5); // "line N: ..." becomes "PATH:N: ..."
+    for (const std::string& w : report.warnings) std::printf("%s:%s (warning)\n", path, w.c_str() + 5);
+    const bool ok = report.errors.empty();
+    std::printf("%s: %s, %zu operators, %zu errors, %zu warnings\n", path, ok ? "loads" : "refused",
+                ops.size(), report.errors.size(), report.warnings.size());
+    return ok;
+}
+
+int Render(const char* patch, const char* out, int channels) {
+    const std::string path = patch;
+    const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string last;
+    const RenderResult r = RenderPatch(patch, out, name, channels, [&](const std::string& line) {
+        last = line;
+        return false;
+    });
+    if (r != RenderResult::Done) {
+        std::fprintf(stderr, "%s: not rendered\n", patch);
+        Check(patch);
+        return 1;
+    }
+    std::printf("%s -> %s: %s\n", patch, out, last.c_str());
+    return 0;
+}
+
+int Kinds() {
+    for (const std::string& name : OpMan().Registry().Names()) {
+        std::unique_ptr<COp> op(OpMan().Registry().Create(name));
+        if (!op) continue;
+        std::string optional;
+        for (uint32_t i = 0; i < op->InputCount(); ++i)
+            if (op->Input(i).flags & COp::kInputOptional)
+                optional += (optional.empty() ? "" : ",") + std::to_string(i);
+        std::printf("%-12s inputs %u%s%s%s  outputs %u  flags %x  values %u/%u/%u\n", name.c_str(),
+                    op->InputCount(), optional.empty() ? "" : " (optional ", optional.c_str(),
+                    optional.empty() ? "" : ")", op->OutputCount(), op->Flags(), op->IntValueCount(),
+                    op->UnsignedValueCount(), op->DoubleValueCount());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "kinds" && argc == 2) return Kinds();
+    if (command == "check" && argc == 3) return Check(argv[2]) ? 0 : 1;
+    if (command == "render" && (argc == 4 || argc == 6)) {
+        int channels = 1;
+        if (argc == 6) {
+            if (std::strcmp(argv[4], "--channels") != 0) return Usage();
+            channels = std::atoi(argv[5]);
+            if (channels != 1 && channels != 2) return Usage();
+        }
+        return Render(argv[2], argv[3], channels);
+    }
+    return Usage();
+}
