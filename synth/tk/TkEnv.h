@@ -385,7 +385,9 @@ template <class T> class COpTkEnv2SinPow : public COpTkEnv2Seg<T, COpTkEnv2SinPo
         return v;
     }
     T DecayValue() {
-        const T v = std::pow(std::sin(phase), decayPower);
+        // Rounding can carry the last phase just past pi; a slightly negative sine would make a
+        // fractional power NaN, so it counts as 0.
+        const T v = std::pow(std::max(std::sin(phase), T(0)), decayPower);
         phase += decayPhaseStep;
         return v;
     }

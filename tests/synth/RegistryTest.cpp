@@ -45,17 +45,13 @@ std::map<std::string, KindRow> ReadTable() {
 
 // Kinds of the table that are not built yet.
 const std::set<std::string> kPending = {
-    "BitSplit",  "Buffer",     "Chorus",      "Clip",        "Compress",   "Delay",      "Demux",
-    "Distort",   "Env1Bzr",    "Env1Exp",     "Env1Lin",     "Env1Sin",    "Env2Bzr",    "Env2Exp",
-    "Env2Lin",   "Env2Sin",    "EnvAdsr",     "EnvGlider",   "EventTable", "FileWavIn",  "FileWavOut",
-    "Flanger",   "FltAllpass", "FltAllpass1", "FltAllpass2", "FltBiquad",  "FltComb",    "FltEq3",
-    "FltFBack",  "FltFForw",   "FltFFT",      "FltHighLow",  "FltLow0",    "FltMoog",    "FltRes0",
-    "FltTB303",  "Gate",       "Ladder",      "Loop",        "MidiDevIn",  "MidiDevOut", "MidiFileIn",
-    "MidiIn",    "MidiInKey",  "MidiOut",     "OscApprox",   "OscCircle",  "OscPls",     "OscSaw",
-    "OscSin",    "OscTri",     "OscVar",      "PercDrum",    "Phaser",     "Reducer",    "Reverb",
-    "Router",    "Selector",   "Scale",       "SeqCell1D",   "SeqColl1D",  "SeqFibo",    "SeqLog",
-    "SeqMandel", "SeqPrime",   "SeqRand",     "SeqReca",     "SH",         "Shaper",     "Step",
-    "Switch",    "TransFFT",
+    "Buffer",     "Chorus",   "Clip",       "Compress",    "Delay",       "Distort",    "FileWavIn",
+    "FileWavOut", "Flanger",  "FltAllpass", "FltAllpass1", "FltAllpass2", "FltBiquad",  "FltComb",
+    "FltEq3",     "FltFBack", "FltFForw",   "FltFFT",      "FltLow0",     "FltMoog",    "FltRes0",
+    "FltTB303",   "Gate",     "Loop",       "MidiDevIn",   "MidiDevOut",  "MidiFileIn", "MidiIn",
+    "MidiInKey",  "MidiOut",  "Phaser",     "Reducer",     "Reverb",      "SeqCell1D",  "SeqColl1D",
+    "SeqFibo",    "SeqLog",   "SeqMandel",  "SeqPrime",    "SeqRand",     "SeqReca",    "Shaper",
+    "TransFFT",
 };
 
 TEST(RegistryTest, TableHasAllKinds) {

@@ -15,3 +15,15 @@ target_link_libraries(synth_precalc_tests PRIVATE synth)
 qv_test(qsynth_tests synth/QSynthTest.cpp)
 target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>")
 add_dependencies(qsynth_tests qsynth)
+
+# Envelope kinds.
+qv_test(synth_env_tests synth/KindEnvTest.cpp)
+target_link_libraries(synth_env_tests PRIVATE synth)
+
+# Oscillator kinds, the drum voice and the resonant high/low filter.
+qv_test(synth_osc_tests synth/KindOscTest.cpp)
+target_link_libraries(synth_osc_tests PRIVATE synth)
+
+# Routing, selection and counter kinds.
+qv_test(synth_routing_tests synth/KindRoutingTest.cpp)
+target_link_libraries(synth_routing_tests PRIVATE synth)
