@@ -47,20 +47,20 @@ std::vector<double> Windowed(unsigned taps, double fc) {
 
 } // namespace
 
-std::vector<double> DesignTable(const TableSpec& spec, double* cutoffHz) {
-    const unsigned taps = 8 * spec.factor;
+std::vector<double> DesignTable(const TableSpec& shape, double* cutoffHz) {
+    const unsigned taps = 8 * shape.factor;
     // The centre tap grows with the cutoff; bisect until the interval stops shrinking.
     double lo = 0.001, hi = 0.5;
     for (int i = 0; i < 200; ++i) {
         const double mid = (lo + hi) / 2;
         if (mid == lo || mid == hi) break;
-        if (Windowed(taps, mid)[taps / 2] < spec.centreTap)
+        if (Windowed(taps, mid)[taps / 2] < shape.centreTap)
             lo = mid;
         else
             hi = mid;
     }
     const double fc = (lo + hi) / 2;
-    if (cutoffHz) *cutoffHz = fc * 44100.0 * spec.factor;
+    if (cutoffHz) *cutoffHz = fc * 44100.0 * shape.factor;
     return Windowed(taps, fc);
 }
 

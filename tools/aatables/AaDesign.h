@@ -19,7 +19,7 @@ constexpr double kKaiserBeta = 27.5;
 
 // A Kaiser-windowed sinc of 8 * factor taps at 44100 * factor Hz, normalised to sum 1 and exactly
 // symmetric, whose cutoff is chosen so the two centre taps equal centreTap. cutoffHz receives it.
-std::vector<double> DesignTable(const TableSpec& spec, double* cutoffHz = nullptr);
+std::vector<double> DesignTable(const TableSpec& shape, double* cutoffHz = nullptr);
 
 // The whole .inc file: the four tables as C++ constants, the same bytes every run.
 std::string RenderInc();
