@@ -1,0 +1,61 @@
+// CGmObjLevel: one playable level read from its level XML, with its objects in three lists, meshes,
+// lights, curves, skeleton, fog, clear colour, skybox, background sound and visibility grid.
+#pragma once
+
+#include "game/Grid.h"
+#include "game/GmObj.h"
+#include "game/Skybox.h"
+#include "res/ResourceSet.h"
+#include "res/XmlSkeleton.h"
+
+#include <string>
+#include <vector>
+
+class CGmObjShape;
+class CGmObjShapeStatic;
+class CGMesh;
+class Curve;
+
+class CGmObjLevel : public CGmObj {
+  public:
+    CGmObjLevel();
+    ~CGmObjLevel() override;
+
+    // Slots 1, 3..7.
+    void GlCreate() override;
+    virtual void Start();
+    virtual void Reset();
+    virtual void Draw();
+    virtual void Update();
+    virtual void GlRelease();
+
+    // Reset, then the curves (if present), the level XML and the skeleton of level `levelName`.
+    // False when the level XML cannot be read or parsed (the level stays empty).
+    bool Load(const std::string& levelName);
+    CGmObjShape* FindObject(const std::string& objectName) const;
+    CGMesh* FindMesh(const std::string& meshName) const;
+    Curve* FindCurve(const std::string& curveName) const;
+    void FadeOutBackground(float seconds);
+    void DrawDebug();
+
+    std::string name;
+    CGmList<CGmObjShape> statics;
+    CGmList<CGmObjShape> dynamics;
+    CGmList<CGmObjShape> kinematics;
+    CurveList* curves = nullptr;
+    Skeleton skeleton;
+    ResourceSet resources;
+    CGmObjGrid grid;
+    std::vector<CGMesh*> meshes;
+    SoundSource* bgSound = nullptr;
+    CGmObjSkybox skybox;
+    std::string esPatch;
+    bool esPatchLoaded = false;
+    bool fogEnable = false;
+    CVector4 clearColor{0.2f, 0.2f, 0.2f, 1};
+    float fogDensity = 0;
+    float fogEnd = 0;
+    bool fading = false;
+    float fadeGain = 0;
+    float fadeStep = 0;
+};

@@ -1,0 +1,96 @@
+// CGmObjShapePlayer: the cockpit the user flies: a sphere body pushed by forces, a view turned by
+// the mouse, three weapons, energy, keys, a target lock, a shaking camera with a full-screen tint,
+// the audio listener and the cockpit model with its displays.
+#pragma once
+
+#include "game/Cockpit.h"
+#include "game/Shape.h"
+#include "gfx/Sprite.h"
+
+#include <vector>
+
+class CGmObjWeapon;
+struct Bone;
+struct SoundSource;
+struct Texture;
+
+// A fixed-length moving history with its running sum.
+template <class T, int N> struct CGmHistory {
+    T values[N] = {};
+    T sum = {};
+    int index = 0;
+    void Push(const T& v) {
+        sum = sum - values[index] + v;
+        values[index] = v;
+        index = (index + 1) % N;
+    }
+    void Fill(const T& v) {
+        sum = T{};
+        for (T& slot : values) {
+            slot = v;
+            sum = sum + v;
+        }
+        index = 0;
+    }
+    T Average() const { return sum * (1.0f / N); }
+};
+
+class CGmObjShapePlayer : public CGmObjShape {
+  public:
+    enum Sound { kSoundDamage, kSoundGain, kSoundWeapon, kSoundEmpty, kSoundNoWeapon, kSoundKey,
+                 kSoundKnock, kSoundFlight, kSoundCount };
+    static constexpr int kInputCount = 17;
+
+    CGmObjShapePlayer();
+    ~CGmObjShapePlayer() override;
+
+    void CreatePhysics() override;
+    void DestroyPhysics() override;
+    void Draw() override;
+    void Update() override;
+    void DrawDebugModel() override;
+    void OnContact(CGmObjShape* partner, const CVector4& normal, const CVector4& impulse,
+                   int phase) override;
+    void OnShotHit(CGmObjShot* shot) override;
+    void OnShotHitEnemy(CGmObjShot* shot, CGmObjShape* enemy) override;
+
+    void OnInput(int code, bool pressed, float value);
+    // Energy change with an optional source position (damage pushes away from it).
+    void ChangeEnergy(float delta, const CVector4* source);
+    void Reset();
+    void Die();
+    void PlaceAt(const Bone& joint);
+    bool SwitchWeapon(bool forwardDirection);
+    void UpdateCamera();
+    // Plays sound `index` at `where` (null: where the source already is), at gain `gain` (< 0: keep).
+    void PlaySound(int index, const CVector4* where, float gain = -1);
+
+    float radius = 0.5f;
+    CVector4 forward{0, 0, -1};
+    CVector4 up{0, 1, 0};
+    int dead = 0;
+    CGmHistory<CVector4, 2> forwardHistory, upHistory;
+    CGmHistory<float, 3> speedHistory;
+    CGmHistory<float, 5> yawHistory;
+    CVector4 eye;
+    unsigned char inputs[kInputCount] = {};
+    bool touching = false;
+    float energy = 1;
+    uint32_t keys = 0;
+    int enemyHits = 0;
+    float shake = 0;
+    float maxSpeed = 300;
+    float speed = 0;
+    float turnInput = 0, pitchInput = 0;
+    std::vector<CGmObjWeapon*> weapons;
+    CGmObjWeapon* currentWeapon = nullptr;
+    SoundSource* sounds[kSoundCount] = {};
+    CGSprite aimSprite, centerSprite, targetSprite;
+    bool aimShown = false, centerShown = true, targetShown = false;
+    unsigned lockTicks = 0;
+    CGmObjCockpit cockpit;
+    Texture* passepartout = nullptr;
+    CVector4 tint{0, 0, 0, 1};
+    CGmObjShape* target = nullptr;
+    bool ownsListener = false;
+};

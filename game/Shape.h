@@ -1,0 +1,129 @@
+// CGmObjShape: every object placed in a level (and the player): a transform, an optional mesh, body
+// and effect, flags from the level XML, links, owned children and named parameters.
+#pragma once
+
+#include "game/Effect.h"
+#include "game/GmObj.h"
+#include "gfx/Geo.h"
+#include "gfx/Math.h"
+
+#include <memory>
+#include <string>
+
+class CGMesh;
+class CGmObjPhysBody;
+class CGmObjShot;
+class Curve;
+
+struct CGmShapeParam {
+    std::string name;
+    float value = 0;
+};
+
+class CGmObjShape : public CGmObj {
+  public:
+    enum TriggerType { kTriggerNone = 0, kTriggerLevelEnd = 1, kTriggerStartEffects = 2, kTriggerJumpPad = 4 };
+
+    CGmObjShape() = default;
+    ~CGmObjShape() override; // children, body, links, effect, parameters
+
+    // Slots 1..19, in order.
+    void GlCreate() override;                            // 1: the effect's
+    virtual void CreatePhysics() = 0;                    // 3
+    virtual void AfterCreate() {}                        // 4
+    virtual void DestroyPhysics();                       // 5
+    virtual void DeleteChildren();                       // 6
+    virtual void Draw();                                 // 7
+    virtual void DrawBlended();                          // 8
+    virtual void DrawDebug();                            // 9
+    virtual void Update();                               // 10
+    virtual void GlRelease() {}                          // 11
+    virtual void DrawModel() {}                          // 12
+    virtual void DrawDebugModel();                       // 13
+    virtual void OnTrigger(CGmObjShape* partner, int type); // 14
+    virtual void OnContact(CGmObjShape*, const CVector4& /*normal*/, const CVector4& /*impulse*/,
+                           int /*phase*/) {}             // 15
+    virtual void OnShotHit(CGmObjShot*) {}               // 16
+    virtual void OnShotHitEnemy(CGmObjShot*, CGmObjShape* /*enemy*/) {} // 17
+    virtual bool LoadDescription(const std::string&) { return false; } // 18
+    virtual bool GetBounds(Box&) const { return false; } // 19
+
+    void SetName(const std::string& text) { name = text; }
+    void AddParam(const std::string& paramName, float value);
+    const CGmShapeParam* FindParam(const std::string& paramName) const;
+    // "effect_key_start" truncated toward zero; false when the parameter is missing.
+    bool FindKeyParam(int& key) const;
+    CVector4 Position() const { return Translation(transform); }
+    // The mesh the kind draws (null for kinds without one).
+    virtual CGMesh* Mesh() const { return nullptr; }
+    // Reads "collision_damage" when present.
+    void ReadCollisionDamage();
+
+    Matrix4 transform = Matrix4::Identity();
+    bool collidable = false;
+    bool visible = true;
+    bool trigger = false;
+    bool postBlend = false;
+    bool outline = false;
+    float collisionDamage = 0;
+    CGmObjPhysBody* body = nullptr;
+    int triggerType = kTriggerNone;
+    CGmObjEffect* effect = nullptr;
+    CGmList<CGmObj> links;
+    CGmList<CGmObj> children;
+    CGmList<CGmShapeParam> params;
+    std::string name;
+    CVector4 surfaceNormal{0, 0, 0, 1};
+};
+
+// Level geometry: a triangle-mesh body, compiled into a display list, optionally outlined.
+class CGmObjShapeStatic : public CGmObjShape {
+  public:
+    ~CGmObjShapeStatic() override;
+    void GlCreate() override;
+    void CreatePhysics() override;
+    void GlRelease() override;
+    void DrawModel() override;
+    bool GetBounds(Box& box) const override; // world box of the mesh
+    CGMesh* Mesh() const override { return mesh; }
+
+    unsigned displayList = 0;
+    CGMesh* mesh = nullptr;
+};
+
+// Moved by code (effects, items); its box body follows the transform every step.
+class CGmObjShapeKinematic : public CGmObjShape {
+  public:
+    void GlCreate() override;
+    void CreatePhysics() override;
+    void DrawModel() override;
+    bool GetBounds(Box& box) const override; // mesh box in object space
+    CGMesh* Mesh() const override { return mesh; }
+
+    CGMesh* mesh = nullptr;
+    Curve* curve = nullptr;
+};
+
+// Moved by the physics: a box body 4 % larger than the mesh.
+class CGmObjShapeDynamic : public CGmObjShape {
+  public:
+    void CreatePhysics() override;
+    void DrawModel() override;
+    bool GetBounds(Box& box) const override; // mesh box in object space
+    CGMesh* Mesh() const override { return mesh; }
+
+    CGMesh* mesh = nullptr;
+    bool massGiven = false;
+    float mass = 0;
+};
+
+// What the player and the shots ask of an enemy; enemy shapes implement it, and a run-time type check
+// (dynamic_cast) finds it.
+class CGmEnemyTarget {
+  public:
+    virtual bool Alive() const = 0;
+    virtual float Radius() const = 0;
+
+  protected:
+    ~CGmEnemyTarget() = default;
+};
