@@ -25,7 +25,10 @@ bool TickEvery16 = false;
 
 namespace {
 
+ClockCounter gCounterOverride = nullptr;
+
 int64_t CounterNow() {
+    if (gCounterOverride) return gCounterOverride();
     return std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
@@ -46,6 +49,10 @@ double ElapsedFrom(const GameClock& clock, int64_t counterNow, uint32_t millisNo
     return static_cast<double>(static_cast<uint32_t>(millisNow - clock.millisStamp)) * 0.001;
 }
 } // namespace clockdetail
+
+void SetClockCounter(ClockCounter counter) {
+    gCounterOverride = counter;
+}
 
 double ElapsedSeconds() {
     return clockdetail::ElapsedFrom(gGameClock, CounterNow(), MillisNow());

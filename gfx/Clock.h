@@ -28,6 +28,11 @@ extern uint32_t TickCount;
 extern bool TickEvery8;
 extern bool TickEvery16;
 
+// Replaces the monotonic counter (in its own counts, see gGameClock.secondsPerCount) so a test can
+// drive time by hand; null restores the system's counter.
+using ClockCounter = int64_t (*)();
+void SetClockCounter(ClockCounter counter);
+
 // Seconds since the last ResetClock.
 double ElapsedSeconds();
 // Zeroes the frame statistics and takes a new stamp.

@@ -110,6 +110,19 @@ TEST(Clock, ElapsedArithmetic) {
     EXPECT_DOUBLE_EQ(clockdetail::ElapsedFrom(millis, 0, 0x100u), 0.512);
 }
 
+int64_t gHandCounter = 0;
+
+TEST(Clock, ACounterSetByHandDrivesElapsedTime) {
+    if (!gGameClock.highResolution) GTEST_SKIP() << "no monotonic counter";
+    SetClockCounter([] { return gHandCounter; });
+    gHandCounter = 1000;
+    ResetClock();
+    gHandCounter += static_cast<int64_t>(0.25 / gGameClock.secondsPerCount);
+    EXPECT_NEAR(ElapsedSeconds(), 0.25, 1e-9);
+    SetClockCounter(nullptr);
+    EXPECT_GT(ElapsedSeconds(), 1.0) << "back on the system counter, far from the hand-set stamp";
+}
+
 TEST(Composite, WholeFactorAndBorders) {
     struct Case {
         int W, H, g, ox, oy;
