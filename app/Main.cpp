@@ -1,11 +1,15 @@
 // Entry: brings the window and the stage up, runs the window, and takes everything down again.
 #include "app/GmStage.h"
+#include "app/Menu.h"
 #include "app/Platform.h"
 #include "app/WndSDL.h"
+#include "app/World.h"
 #include "gfx/Math.h"
 #include "gfx/TextRenderer.h"
 
 #include <ctime>
+#include <memory>
+#include <utility>
 
 int main() {
     // Sleeps of a few milliseconds are honoured as they are on Linux; no timer resolution to ask for.
@@ -20,7 +24,10 @@ int main() {
 
         RandSeed(static_cast<uint32_t>(std::time(nullptr)));
 
-        CGmStage stage(&window);
+        CGmStage::CParts parts;
+        parts.makeMenu = [] { return std::make_unique<CGmObjMenu>(); };
+        parts.makeWorld = [] { return std::make_unique<CGmObjWorld>(); };
+        CGmStage stage(&window, std::move(parts));
         window.handler = &stage;
         RaiseThreadPriority();
         window.Run(); // false when no window could be made; the process ends normally either way
