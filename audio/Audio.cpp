@@ -179,3 +179,45 @@ void SetListener(const CVector4& position, const CVector4& forward, const CVecto
     alListener3f(AL_POSITION, position.x, position.y, position.z);
     alListenerfv(AL_ORIENTATION, orientation);
 }
+
+namespace {
+bool Named(const SoundSource* source) {
+    return source && source->name != 0;
+}
+} // namespace
+
+void PlaySource(const SoundSource* source) {
+    if (Named(source)) alSourcePlay(source->name);
+}
+
+void StopSource(const SoundSource* source) {
+    if (Named(source)) alSourceStop(source->name);
+}
+
+void SetSourceGain(const SoundSource* source, float gain) {
+    if (Named(source)) alSourcef(source->name, AL_GAIN, gain);
+}
+
+float GetSourceGain(const SoundSource* source) {
+    float gain = 0;
+    if (Named(source)) alGetSourcef(source->name, AL_GAIN, &gain);
+    return gain;
+}
+
+void SetSourcePitch(const SoundSource* source, float pitch) {
+    if (Named(source)) alSourcef(source->name, AL_PITCH, pitch);
+}
+
+void SetSourceLooping(const SoundSource* source, bool looping) {
+    if (Named(source)) alSourcei(source->name, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void SetSourceRelative(const SoundSource* source, bool relative) {
+    if (Named(source)) alSourcei(source->name, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+}
+
+void SetSourceGainLimits(const SoundSource* source, float minGain, float maxGain) {
+    if (!Named(source)) return;
+    alSourcef(source->name, AL_MIN_GAIN, minGain);
+    alSourcef(source->name, AL_MAX_GAIN, maxGain);
+}

@@ -45,6 +45,15 @@ bool AttachBuffer(SoundSource& source, const SoundBuffer& buffer);
 void DeleteSource(SoundSource& source);
 void SetSourcePosition(const SoundSource& source, const CVector4& v);
 bool IsPlaying(const SoundSource& source);
+// Plain source controls; each does nothing for a null source or a source without a name.
+void PlaySource(const SoundSource* source);
+void StopSource(const SoundSource* source);
+void SetSourceGain(const SoundSource* source, float gain);
+float GetSourceGain(const SoundSource* source); // 0 without a source
+void SetSourcePitch(const SoundSource* source, float pitch);
+void SetSourceLooping(const SoundSource* source, bool looping);
+void SetSourceRelative(const SoundSource* source, bool relative);
+void SetSourceGainLimits(const SoundSource* source, float minGain, float maxGain);
 // Makes destination a copy of the template's buffer and parameters, playing if the template plays.
 SoundSource& CopySource(SoundSource& destination, const SoundSource& from);
 

@@ -130,6 +130,34 @@ TEST_F(AudioTest, CopyOfAPlayingSourcePlaysWithTheSameParameters) {
     DeleteBuffer(*buffer);
 }
 
+TEST_F(AudioTest, SourceControlsReachTheSource) {
+    auto buffer = CreateBuffer();
+    const std::vector<int16_t> pcm(4410, 100);
+    ASSERT_TRUE(FillBuffer(*buffer, pcm.data(), pcm.size() * 2, 1, 44100));
+    auto source = CreateSource(buffer.get());
+    SetSourceGain(source.get(), 0.65f);
+    SetSourcePitch(source.get(), 1.5f);
+    SetSourceLooping(source.get(), true);
+    SetSourceRelative(source.get(), true);
+    SetSourceGainLimits(source.get(), 1, 1);
+    EXPECT_FLOAT_EQ(GetSourceGain(source.get()), 0.65f);
+    EXPECT_FLOAT_EQ(SourceFloat(*source, AL_PITCH), 1.5f);
+    EXPECT_EQ(SourceInt(*source, AL_LOOPING), AL_TRUE);
+    EXPECT_EQ(SourceInt(*source, AL_SOURCE_RELATIVE), AL_TRUE);
+    EXPECT_FLOAT_EQ(SourceFloat(*source, AL_MIN_GAIN), 1.0f);
+    PlaySource(source.get());
+    EXPECT_TRUE(IsPlaying(*source));
+    StopSource(source.get());
+    EXPECT_FALSE(IsPlaying(*source));
+    // Null and unnamed sources are ignored.
+    PlaySource(nullptr);
+    SoundSource none;
+    SetSourceGain(&none, 0.5f);
+    EXPECT_EQ(GetSourceGain(nullptr), 0.0f);
+    DeleteSource(*source);
+    DeleteBuffer(*buffer);
+}
+
 TEST_F(AudioTest, ListenerGainAndPause) {
     SetListenerGain(0);
     EXPECT_FLOAT_EQ(GetListenerGain(), 0.0f);
