@@ -1,5 +1,6 @@
 #include "game/Level.h"
 
+#include "audio/Audio.h"
 #include "game/Effect.h"
 #include "game/Player.h"
 #include "game/Shape.h"
@@ -7,7 +8,6 @@
 #include "res/XmlRead.h"
 #include "synth/OpMan.h"
 
-#include <AL/al.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -386,11 +386,11 @@ void CGmObjLevel::Start() {
         RestartPatch();
     }
 
-    if (bgSound && bgSound->name) {
-        alSourcef(bgSound->name, AL_GAIN, 0.65f);
-        alSourcei(bgSound->name, AL_LOOPING, AL_TRUE);
-        alSourcei(bgSound->name, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcePlay(bgSound->name);
+    if (bgSound) {
+        SetSourceGain(bgSound, 0.65f);
+        SetSourceLooping(bgSound, true);
+        SetSourceRelative(bgSound, true);
+        PlaySource(bgSound);
     }
 }
 
@@ -448,10 +448,10 @@ void CGmObjLevel::Update() {
         fadeGain -= fadeStep;
         if (!(fadeGain > 0)) {
             fadeGain = 0;
-            if (bgSound && bgSound->name) alSourceStop(bgSound->name);
+            StopSource(bgSound);
             fading = false;
-        } else if (bgSound && bgSound->name) {
-            alSourcef(bgSound->name, AL_GAIN, fadeGain);
+        } else {
+            SetSourceGain(bgSound, fadeGain);
         }
     }
 }
@@ -538,15 +538,14 @@ Curve* CGmObjLevel::FindCurve(const std::string& curveName) const {
 }
 
 void CGmObjLevel::FadeOutBackground(float seconds) {
-    if (!bgSound || !bgSound->name) return;
+    if (!bgSound) return;
     if (seconds > 0) {
-        float gain = 0;
-        alGetSourcef(bgSound->name, AL_GAIN, &gain);
+        const float gain = GetSourceGain(bgSound);
         fadeGain = gain;
         fadeStep = gain * (1.0f / 60.0f) / seconds;
         fading = true;
     } else {
-        alSourceStop(bgSound->name);
+        StopSource(bgSound);
         fading = false;
     }
 }

@@ -66,9 +66,14 @@ inline std::string BoxObj(const std::string& name, const CVector4& lo, const CVe
     for (int c = 0; c < 8; ++c)
         out << "v " << (c & 1 ? hi.x : lo.x) << " " << (c & 2 ? hi.y : lo.y) << " " << (c & 4 ? hi.z : lo.z)
             << "\n";
+    out << "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\n";
     const int tris[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    for (const auto& t : tris) out << "f " << t[0] + 1 << " " << t[1] + 1 << " " << t[2] + 1 << "\n";
+    for (int f = 0; f < 12; ++f) {
+        out << "f";
+        for (int c : tris[f]) out << " " << c + 1 << "//" << f / 2 + 1;
+        out << "\n";
+    }
     return out.str();
 }
 
