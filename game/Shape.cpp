@@ -128,7 +128,7 @@ bool CGmObjShape::FindKeyParam(int& key) const {
     const CGmShapeParam* p = FindParam("effect_key_start");
     if (!p || !std::isfinite(p->value)) return false;
     const float t = std::trunc(p->value);
-    key = t >= 2147483520.0f ? INT_MAX : t <= -2147483648.0f ? INT_MIN : static_cast<int>(t);
+    key = t >= 2147483648.0f ? INT_MAX : t <= -2147483648.0f ? INT_MIN : static_cast<int>(t);
     return true;
 }
 
