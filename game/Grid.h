@@ -33,4 +33,5 @@ class CGmObjGrid : public CGmObj {
     int countX = 0, countY = 0, countZ = 0;
     int strideZ = 0;
     std::vector<GridCell*> cells;
+    bool spanning = false; // the one cell spanning everything (too many cells, or unusable sizes)
 };

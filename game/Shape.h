@@ -117,6 +117,9 @@ class CGmObjShapeDynamic : public CGmObjShape {
     float mass = 0;
 };
 
+// Uploads the mesh's texture again when the graphics library no longer holds it (a new context).
+void RestoreMeshTexture(const CGMesh* mesh);
+
 // What the player and the shots ask of an enemy; enemy shapes implement it, and a run-time type check
 // (dynamic_cast) finds it.
 class CGmEnemyTarget {

@@ -94,6 +94,7 @@ class ResourceSet {
     size_t SoundCount() const { return buffers.size(); }
     size_t MeshCount() const { return meshes.size(); }
     size_t LightCount() const { return lights.size(); }
+    const Light* LightAt(size_t i) const { return i < lights.size() ? lights[i].get() : nullptr; }
 
   private:
     std::vector<std::unique_ptr<Texture>> textures;

@@ -1,0 +1,7 @@
+# The level and its XML, the visibility grid and the skybox; the level drawn in a GL window.
+qv_test(level_tests game/LevelTest.cpp)
+target_link_libraries(level_tests PRIVATE game)
+
+qv_test(level_draw_tests DISPLAY game/LevelDrawTest.cpp support/KeepModules.c)
+target_compile_definitions(level_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
+target_link_libraries(level_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU dl)
