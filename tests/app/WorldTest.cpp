@@ -162,7 +162,7 @@ TEST_F(WorldTest, EventsAnswerWithTheirSplashAndWhatFollows) {
             ASSERT_GT(RunUntil([&] { return world->ShowsPlay() && world->fade.state == Fade::kFull; }), 0);
         }
         ASSERT_EQ(world->levelIndex, c.startLevel);
-        const CGmObjShapePlayer* before = world->player;
+        world->player->enemyHits = 77; // marks this player (a new one may reuse its address)
         for (int e : c.events) PostWorldEvent(e);
         EXPECT_TRUE(Step());
         EXPECT_EQ(world->link.events.count, 0u); // the rest of the queue is dropped
@@ -178,7 +178,7 @@ TEST_F(WorldTest, EventsAnswerWithTheirSplashAndWhatFollows) {
             continue;
         }
         EXPECT_EQ(LevelName(), c.nextLevel);
-        EXPECT_NE(world->player, before); // every level starts with a new player
+        EXPECT_EQ(world->player->enemyHits, 0); // every level starts with a new player
     }
 }
 
@@ -193,10 +193,10 @@ TEST_F(WorldTest, StartingAgainReloadsTheRunningLevelAndAfterAnEndBeginsAnew) {
     // Left with Escape and chosen again: the same level, the lives as they were.
     EXPECT_TRUE(world->StartGame());
     EXPECT_EQ(world->state, CGmObjWorld::kLevelChange);
-    const CGmObjLevel* before = world->level;
+    world->level->fogDensity = 0.5f; // marks this level object
     ASSERT_GT(RunUntil([&] { return world->ShowsPlay(); }), 0);
     EXPECT_EQ(LevelName(), "beta");
-    EXPECT_NE(world->level, before);
+    EXPECT_EQ(world->level->fogDensity, 0.0f); // loaded again
     EXPECT_EQ(gLives, 2);
 
     // After game over: the instructions again with fresh lives.
