@@ -17,11 +17,8 @@ struct SplashRow {
 };
 
 constexpr SplashRow kSplashes[CGmObjWorld::kSplashCount] = {
-    {"splash_finish_00a.obj", 0.7f},
-    {"splash_stageComplete_00a.obj", 1.0f},
-    {"splash_crash_00b.obj", 0.7f},
-    {"splash_gameOver_00b.obj", 1.0f},
-    {"splash_manual_00a.obj", -1.0f},
+    {"splash_finish_00a.obj", 0.7f},   {"splash_stageComplete_00a.obj", 1.0f}, {"splash_crash_00b.obj", 0.7f},
+    {"splash_gameOver_00b.obj", 1.0f}, {"splash_manual_00a.obj", -1.0f},
 };
 
 constexpr const char* kSplashSound = "sample/Claves_conv_00a.wav";
@@ -167,7 +164,7 @@ bool CGmObjWorld::ProcessEvents() {
         switch (link.events.codes[i]) {
         case 1: // the level's end
             ShowSplash(levelIndex == static_cast<int>(levelNames.size()) - 1 ? kSplashFinish
-                                                                              : kSplashStageComplete);
+                                                                             : kSplashStageComplete);
             handled = true;
             break;
         case 2: // died with lives left
@@ -301,7 +298,8 @@ void CGmObjWorld::PlayerInput(int code, bool pressed, float value) {
 }
 
 void CGmObjWorld::ReleaseSplash() {
-    if (splashIndex >= 0 && splashIndex < kSplashCount && splashes[splashIndex]) splashes[splashIndex]->Release();
+    if (splashIndex >= 0 && splashIndex < kSplashCount && splashes[splashIndex])
+        splashes[splashIndex]->Release();
 }
 
 void CGmObjWorld::StopLevelSounds() {

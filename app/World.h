@@ -20,8 +20,14 @@ class CGmObjShapePlayer;
 class CGmObjWorld : public CGmObj, public CGmStageWorld {
   public:
     enum { kPlay = 0, kSplash = 1, kLevelChange = 2 };
-    enum { kSplashFinish = 0, kSplashStageComplete = 1, kSplashCrash = 2, kSplashGameOver = 3,
-           kSplashInstructions = 4, kSplashCount = 5 };
+    enum {
+        kSplashFinish = 0,
+        kSplashStageComplete = 1,
+        kSplashCrash = 2,
+        kSplashGameOver = 3,
+        kSplashInstructions = 4,
+        kSplashCount = 5
+    };
 
     // Prints the console banner the first time in the process.
     CGmObjWorld();

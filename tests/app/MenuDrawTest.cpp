@@ -17,9 +17,10 @@ class MenuDrawTest : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        ASSERT_TRUE(CGMeshObj::LoadObjects("o quad\nv -1 -0.3 0\nv 1 -0.3 0\nv 1 0.3 0\nv -1 0.3 0\nvn 0 0 1\n"
-                                           "f 1//1 2//1 3//1\nf 1//1 3//1 4//1\n",
-                                           &meshes, false, nullptr));
+        ASSERT_TRUE(
+            CGMeshObj::LoadObjects("o quad\nv -1 -0.3 0\nv 1 -0.3 0\nv 1 0.3 0\nv -1 0.3 0\nvn 0 0 1\n"
+                                   "f 1//1 2//1 3//1\nf 1//1 3//1 4//1\n",
+                                   &meshes, false, nullptr));
         menu.AddEntry("title", false, 0, CVector4(0.1f, 0.3f, -3.1f), nullptr);
         menu.AddEntry("play", true, 1, CVector4(0.1f, -0.85f, -3.1f), nullptr);
         menu.AddEntry("quit", true, 3, CVector4(0.1f, -1.7f, -3.1f), nullptr);
@@ -53,7 +54,8 @@ class MenuDrawTest : public GlTest {
                            static_cast<int>(gColorBackground.z * 255 + 0.5f)};
         int count = 0;
         for (size_t i = 0; i < px.size(); i += 4)
-            if (std::abs(px[i] - bg[0]) + std::abs(px[i + 1] - bg[1]) + std::abs(px[i + 2] - bg[2]) > 12) ++count;
+            if (std::abs(px[i] - bg[0]) + std::abs(px[i + 1] - bg[1]) + std::abs(px[i + 2] - bg[2]) > 12)
+                ++count;
         return count;
     }
 

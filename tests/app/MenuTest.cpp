@@ -20,7 +20,8 @@ struct EntryRow {
 // A menu holding the given entries, in ring order.
 void AddEntries(CGmObjMenu& menu, std::initializer_list<EntryRow> rows) {
     int action = 0;
-    for (const EntryRow& r : rows) menu.AddEntry(r.name, r.selectable, action++, CVector4(r.x, r.y, -3.1f), nullptr);
+    for (const EntryRow& r : rows)
+        menu.AddEntry(r.name, r.selectable, action++, CVector4(r.x, r.y, -3.1f), nullptr);
 }
 
 CEntry* EntryAt(CGmObjMenu& menu, int index) {
@@ -31,7 +32,8 @@ CEntry* EntryAt(CGmObjMenu& menu, int index) {
 
 // The stage's three entries.
 void AddTitleEntries(CGmObjMenu& menu) {
-    AddEntries(menu, {{"title", false, 0.1f, 0.3f}, {"play", true, 0.1f, -0.85f}, {"quit", true, 0.1f, -1.7f}});
+    AddEntries(menu,
+               {{"title", false, 0.1f, 0.3f}, {"play", true, 0.1f, -0.85f}, {"quit", true, 0.1f, -1.7f}});
 }
 
 } // namespace
@@ -61,9 +63,9 @@ TEST(MenuTest, SelectNearestWalksTheRingFromTheSelection) {
     };
     // Ring: 0 "title" (0, 0) unselectable, 1 (0, 1), 2 (0, -1), 3 (4, 0).
     const Case cases[] = {
-        {"on the title", 1, 0, 0, 1, false},         // tie of 1 and 2: the one met first stays
-        {"tie from the other", 2, 0, 0, 2, false},   // the walk starts at 2 this time
-        {"tie from the title", 0, 0, 0, 1, true},    // the first selectable one after the start
+        {"on the title", 1, 0, 0, 1, false},       // tie of 1 and 2: the one met first stays
+        {"tie from the other", 2, 0, 0, 2, false}, // the walk starts at 2 this time
+        {"tie from the title", 0, 0, 0, 1, true},  // the first selectable one after the start
         {"nearest elsewhere", 1, 3.5f, 0.2f, 3, true},
         {"far away still selects", 1, 5000, 0, 3, true},
         {"beyond the limit", 1, 20000, 0, 1, false}, // nothing nearer than 9999.9
@@ -137,7 +139,7 @@ TEST(MenuTest, FirstActiveTickSelectsTheEntryAtThePointerWithOneSound) {
     StopSource(sound.source.get());
     for (int i = 0; i < 5; ++i) menu.Tick();
     EXPECT_FALSE(sound.Playing()); // no change, no sound
-    menu.SetPointer(0.1f, 0.3f);    // on the title: never selected
+    menu.SetPointer(0.1f, 0.3f);   // on the title: never selected
     menu.Tick();
     EXPECT_EQ(menu.selected->name, "play");
 }

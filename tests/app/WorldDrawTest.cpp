@@ -82,7 +82,8 @@ TEST_F(WorldDrawTest, SplashDrawsItsMeshOnlyWhileVisible) {
         splash.UpdateDraw();
         unsigned char centre[4];
         Read(128, 45, centre); // the quad is centred lower by half its height: y -2 .. 0 at z -3
-        const bool background = std::abs(centre[0] - Byte(bg.x)) <= 2 && std::abs(centre[1] - Byte(bg.y)) <= 2 &&
+        const bool background = std::abs(centre[0] - Byte(bg.x)) <= 2 &&
+                                std::abs(centre[1] - Byte(bg.y)) <= 2 &&
                                 std::abs(centre[2] - Byte(bg.z)) <= 2;
         EXPECT_EQ(!background, c.drawn) << c.blinking << c.visible;
         ExpectColour(2, 2, Byte(bg.x), Byte(bg.y), Byte(bg.z), "cleared to the background");

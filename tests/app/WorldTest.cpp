@@ -31,7 +31,8 @@ class WorldTest : public GlTest {
         std::filesystem::current_path(dir.path);
         WriteGame({"alpha", "beta"});
         for (const char* name : {"alpha", "beta"})
-            Write(std::string("data/model/") + name + "/" + name + ".xml", std::string("<level name=\"") + name + "\"/>\n");
+            Write(std::string("data/model/") + name + "/" + name + ".xml",
+                  std::string("<level name=\"") + name + "\"/>\n");
         SetClock(0, 0);
     }
     void TearDown() override {
@@ -138,11 +139,11 @@ TEST_F(WorldTest, InstructionsWaitForInputThenTheFirstLevelFadesIn) {
 TEST_F(WorldTest, EventsAnswerWithTheirSplashAndWhatFollows) {
     struct Case {
         const char* what;
-        int startLevel;             // level index played when the events come
-        std::vector<int> events;    // posted in one tick
-        int splash;                 // shown next
-        bool gameEnds;              // Tick reports false after the splash
-        const char* nextLevel;      // played afterwards when the game goes on
+        int startLevel;          // level index played when the events come
+        std::vector<int> events; // posted in one tick
+        int splash;              // shown next
+        bool gameEnds;           // Tick reports false after the splash
+        const char* nextLevel;   // played afterwards when the game goes on
     };
     const Case cases[] = {
         {"level end", 0, {1}, CGmObjWorld::kSplashStageComplete, false, "beta"},
