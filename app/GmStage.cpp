@@ -131,6 +131,7 @@ void CGmStage::OnReleaseResources() {
     if (sceneTexture != 0) glDeleteTextures(1, &sceneTexture);
     sceneTexture = 0;
     if (world) world->GlRelease();
+    if (menu) menu->GlRelease();
     if (gText.fontTexture) gText.fontTexture->ReleaseGL();
 }
 

@@ -36,6 +36,7 @@ class CGmStageMenu {
     virtual int SelectedAction() const = 0;        // action of the selected entry, -1 without one
     virtual void PlayClick() = 0;
     virtual void GlCreate() = 0;
+    virtual void GlRelease() = 0;
 };
 
 // What the stage asks of the world.

@@ -118,6 +118,10 @@ void CGmObjMenu::AddEntry(const char* name, bool selectable, int action, const C
     AddEntry(entry);
 }
 
+void CGmObjMenu::GlRelease() {
+    resources.ReleaseAllGL();
+}
+
 void CGmObjMenu::GlCreate() {
     resources.UploadAll();
 }

@@ -67,6 +67,7 @@ class CGmObjMenu : public CGmObj, public CGmStageMenu {
 
     // CGmObj
     void GlCreate() override;
+    void GlRelease() override;
 
     // CGmStageMenu (slots 3..6 are Init, Reset, UpdateDraw, Tick)
     void Init() override;

@@ -52,6 +52,7 @@ struct FakeMenu : CGmStageMenu {
     int SelectedAction() const override { return selected; }
     void PlayClick() override { ++clicks; }
     void GlCreate() override {}
+    void GlRelease() override {}
 
     int state = 1, selected = -1, clicks = 0, enters = 0;
     bool closed = false;
