@@ -3,19 +3,12 @@
 #include <algorithm>
 
 namespace {
-uint32_t g_sampleCounter = 0;
 uint32_t g_stopCounter = 0;
 uint32_t g_idCounter = 1;
 bool g_exitRequested = false;
 } // namespace
 
 namespace SynthState {
-uint32_t SampleCounter() {
-    return g_sampleCounter;
-}
-void AdvanceSample() {
-    ++g_sampleCounter;
-}
 uint32_t StopCounter() {
     return g_stopCounter;
 }
@@ -38,7 +31,7 @@ uint32_t NextId() {
 } // namespace SynthState
 
 COp::COp(uint32_t inputs, uint32_t outputs)
-    : m_inputs(inputs), m_outputs(outputs, 0.0), m_id(g_idCounter++) {}
+    : m_inputs(inputs), m_outputs(outputs, 0.0), m_outputCount(outputs), m_id(g_idCounter++) {}
 
 COp::~COp() = default;
 
@@ -71,6 +64,7 @@ void COp::ResizeOutputs(uint32_t count) {
     std::vector<double> old;
     old.swap(m_outputs);
     m_outputs.assign(count, 0.0);
+    m_outputCount = count;
     Reset();
     std::copy_n(old.begin(), std::min<size_t>(old.size(), count), m_outputs.begin());
 }
@@ -83,6 +77,7 @@ void COp::Connect(uint32_t i, COp* source, int32_t output) {
 void COp::CopyFrom(const COp& other) {
     m_inputs = other.m_inputs;
     m_outputs = other.m_outputs;
+    m_outputCount = other.m_outputCount;
     m_lastTick = other.m_lastTick;
     m_invalid = other.m_invalid;
     m_flags = other.m_flags;
@@ -92,18 +87,4 @@ void COp::CopyFrom(const COp& other) {
     for (size_t i = 0; i < nu; ++i) *m_unsignedValues[i] = *other.m_unsignedValues[i];
     const size_t nd = std::min(m_doubleValues.size(), other.m_doubleValues.size());
     for (size_t i = 0; i < nd; ++i) *m_doubleValues[i] = *other.m_doubleValues[i];
-}
-
-bool COp::BeginProcess() {
-    if (m_lastTick == g_sampleCounter) return false;
-    m_lastTick = g_sampleCounter;
-    return !m_invalid;
-}
-
-double COp::In(uint32_t i) const {
-    const CInput& in = m_inputs[i];
-    if (!in.source) return 0.0;
-    in.source->Process();
-    const auto idx = static_cast<uint32_t>(in.sourceOutput);
-    return idx < in.source->OutputCount() ? in.source->m_outputs[idx] : 0.0;
 }

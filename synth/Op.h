@@ -10,6 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace SynthState {
+// The sample counter itself; read it through SampleCounter(). It lives here so that the per-sample
+// test of every operator (BeginProcess, and the check in In that skips an up-to-date source) is
+// compiled inline.
+inline uint32_t g_sampleCounter = 0;
+} // namespace SynthState
+
 class COp {
   public:
     // One input port: which output of which operator feeds it.
@@ -47,7 +54,7 @@ class COp {
     uint32_t LastTick() const { return m_lastTick; }
 
     uint32_t InputCount() const { return static_cast<uint32_t>(m_inputs.size()); }
-    uint32_t OutputCount() const { return static_cast<uint32_t>(m_outputs.size()); }
+    uint32_t OutputCount() const { return m_outputCount; }
     CInput& Input(uint32_t i) { return m_inputs[i]; }
     const CInput& Input(uint32_t i) const { return m_inputs[i]; }
     double Output(uint32_t i) const { return m_outputs[i]; }
@@ -99,20 +106,48 @@ class COp {
     }
 
     // The start of every Process: false when already run in this sample (or running), or invalid.
-    bool BeginProcess();
+    bool BeginProcess() {
+        if (m_lastTick == SynthState::g_sampleCounter) return false;
+        m_lastTick = SynthState::g_sampleCounter;
+        return !m_invalid;
+    }
 
     bool Connected(uint32_t i) const { return m_inputs[i].source != nullptr; }
     // Runs the source, then returns its output; 0 when unconnected.
-    double In(uint32_t i) const;
+    double In(uint32_t i) const {
+        const CInput& in = m_inputs[i];
+        COp* s = in.source;
+        if (!s) return 0.0;
+        s->Run();
+        const auto idx = static_cast<uint32_t>(in.sourceOutput);
+        return idx < s->m_outputCount ? s->m_outputs[idx] : 0.0;
+    }
     // Runs the source only (its value is not needed).
     void Pull(uint32_t i) const {
-        if (COp* s = m_inputs[i].source) s->Process();
+        if (COp* s = m_inputs[i].source) s->Run();
     }
+    // Process, unless this operator has already run (or is running) in this sample: every Process
+    // starts with BeginProcess, which would return at once, so the virtual call is skipped. Most
+    // reads find their source up to date (a source feeding several inputs, or read a second time),
+    // and this keeps them to a compare. A passive operator's Process would only mark the sample, so
+    // that is done here instead of calling it.
+    void Run() {
+        if (m_lastTick == SynthState::g_sampleCounter) return;
+        if (m_passive)
+            m_lastTick = SynthState::g_sampleCounter;
+        else
+            Process();
+    }
+    // For a kind whose Process is BeginProcess alone (a constant): reads of its outputs mark the
+    // sample without the virtual call.
+    void SetPassive() { m_passive = true; }
 
     std::vector<CInput> m_inputs;
-    std::vector<double> m_outputs;
+    std::vector<double> m_outputs; // its size changes only in COp (construction, resizing, copying)
+    uint32_t m_outputCount = 0;    // m_outputs.size(), kept for the read of every input
     uint32_t m_lastTick = 0;
     bool m_invalid = true;
+    bool m_passive = false;
     uint32_t m_id = 0;
     uint32_t m_flags = 0;
     std::vector<int32_t*> m_intValues;
@@ -123,8 +158,12 @@ class COp {
 // Process-wide synthesizer state.
 namespace SynthState {
 // The sample counter: grows by one per host step, never reset.
-uint32_t SampleCounter();
-void AdvanceSample();
+inline uint32_t SampleCounter() {
+    return g_sampleCounter;
+}
+inline void AdvanceSample() {
+    ++g_sampleCounter;
+}
 // Raised by a stop request of a patch; the host stops rendering when it is above 0.
 uint32_t StopCounter();
 void RaiseStop();

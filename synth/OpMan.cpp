@@ -57,7 +57,7 @@ void RestartPatch() {
 }
 
 bool StepPatch(double& left, double& right) {
-    COpMan& man = OpMan();
+    static COpMan& man = OpMan(); // taken once: this runs for every sample
     SynthState::AdvanceSample();
     COp* l = man.Left();
     COp* r = man.Right();

@@ -8,6 +8,7 @@ class COpValue final : public COp {
 
     COpValue() : COp(0, OUTPUTS) {
         SetFlags(0xc);
+        SetPassive();
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }

@@ -44,12 +44,16 @@ double COpTkPhase::WaveStep() {
 
 bool COpTkPhase::NewCycle() {
     // The cast truncates towards zero; phases far beyond the int range are not reached in practice
-    // (2^31 cycles), and are clamped so the conversion stays defined; NaN counts as cycle 0.
-    double c = std::trunc(current / kTwoPi);
-    if (std::isnan(c)) c = 0;
-    if (c > 2147483647.0) c = 2147483647.0;
-    if (c < -2147483648.0) c = -2147483648.0;
-    const auto n = static_cast<int32_t>(c);
+    // (2^31 cycles), and are clamped so the conversion stays defined; NaN counts as cycle 0. Inside
+    // the range the cast alone gives the truncated value, which keeps the common case short.
+    const double c = current / kTwoPi;
+    int32_t n = 0;
+    if (c > -2147483649.0 && c < 2147483648.0)
+        n = static_cast<int32_t>(c);
+    else if (c > 0)
+        n = INT32_MAX;
+    else if (c < 0)
+        n = INT32_MIN;
     if (n == cycle) return false;
     cycle = n;
     return true;

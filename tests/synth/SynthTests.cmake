@@ -27,3 +27,9 @@ target_link_libraries(synth_osc_tests PRIVATE synth)
 # Routing, selection and counter kinds.
 qv_test(synth_routing_tests synth/KindRoutingTest.cpp)
 target_link_libraries(synth_routing_tests PRIVATE synth)
+
+# The benchmark patches (bench/patches) render the same samples as their hand-written loops.
+qv_test(synth_floor_tests synth/SynthFloorTest.cpp)
+target_link_libraries(synth_floor_tests PRIVATE synth)
+target_include_directories(synth_floor_tests PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_compile_definitions(synth_floor_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
