@@ -64,6 +64,10 @@ class GameDriver : public CWnd {
     bool Frame(double seconds = 1.0 / 60.0) {
         counter += static_cast<int64_t>(seconds / gGameClock.secondsPerCount + 0.5);
         const bool going = handler->OnFrame() && !quit;
+        if (!shotPath.empty()) {
+            shotSaved = SaveBackBuffer(shotPath);
+            shotPath.clear();
+        }
         SwapBuffers();
         return going;
     }
@@ -97,22 +101,12 @@ class GameDriver : public CWnd {
         handler->OnMouseButton(button, 0);
     }
 
-    // The window's pixels as a PNG, top row first on screen.
+    // Draws one more frame (no time passes) and saves the window's pixels as a PNG.
     bool Screenshot(const std::string& path) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-        glReadBuffer(GL_FRONT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        CFileBlockImgPng png;
-        png.width = static_cast<uint32_t>(width);
-        png.height = static_cast<uint32_t>(height);
-        png.bytesPerPixel = 3;
-        return png.SetPixels(rgb.data(), static_cast<uint32_t>(rgb.size())) && png.Save(path.c_str());
-    }
-    // The scene's colour at a point of the window, bottom row first.
-    void Pixel(int px, int py, uint8_t rgb[3]) {
-        glReadBuffer(GL_FRONT);
-        glReadPixels(px, py, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        shotPath = path;
+        shotSaved = false;
+        Frame(0.0);
+        return shotSaved;
     }
 
     // CWnd
@@ -143,6 +137,21 @@ class GameDriver : public CWnd {
     int cursorX = 0, cursorY = 0;
 
   private:
+    // The back buffer, before it is swapped away.
+    bool SaveBackBuffer(const std::string& path) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        CFileBlockImgPng png;
+        png.width = static_cast<uint32_t>(width);
+        png.height = static_cast<uint32_t>(height);
+        png.bytesPerPixel = 3;
+        return png.SetPixels(rgb.data(), static_cast<uint32_t>(rgb.size())) && png.Save(path.c_str());
+    }
+
+    std::string shotPath;
+    bool shotSaved = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
 };

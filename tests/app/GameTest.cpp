@@ -1,0 +1,348 @@
+// The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
+// "play", the instructions, both levels flown to their ends along the routes stored beside them,
+// the splashes, deaths on a damaging object until the game is over, pause and the way back to the
+// menu, and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
+#include "GameDriver.h"
+
+#include "app/Menu.h"
+#include "app/World.h"
+#include "game/Level.h"
+#include "game/PhysBody.h"
+#include "game/Player.h"
+#include "game/Shape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Renderings the start-up makes: WAVs beside patches, and beside Ogg samples.
+std::vector<fs::path> Renderings(const fs::path& data) {
+    std::vector<fs::path> out;
+    for (const char* dir : {"audio/es_mono", "audio/es_stereo", "audio/sample"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(data / dir, ec)) {
+            const fs::path p = e.path();
+            if (p.extension() != ".txt" && p.extension() != ".ogg") continue;
+            out.push_back(fs::path(p).replace_extension(".wav"));
+        }
+    }
+    return out;
+}
+
+std::vector<CVector4> ReadRoute(const std::string& path) {
+    std::vector<CVector4> route;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        float x = 0, y = 0, z = 0;
+        if (fields >> x >> y >> z) route.emplace_back(x, y, z);
+    }
+    return route;
+}
+
+// The centre of a shape in world space.
+CVector4 CentreOf(const CGmObjShape& shape) {
+    Box box;
+    if (!shape.GetBounds(box)) return shape.Position();
+    const CVector4 c = (box.min + box.max) * 0.5f;
+    // Static boxes are in world space; the moving kinds give theirs around their own origin.
+    return dynamic_cast<const CGmObjShapeStatic*>(&shape) ? c : c + shape.Position();
+}
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("qv-game-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
+        for (const fs::path& wav : Renderings(root / "data")) fs::remove(wav);
+        old = fs::current_path();
+        fs::current_path(root);
+        fs::create_directories(QV_SCREENSHOTS);
+    }
+    void TearDown() override {
+        game.reset();
+        fs::current_path(old);
+        fs::remove_all(root);
+    }
+
+    struct Game {
+        Game() : stage(&driver, Parts()) {
+            driver.handler = &stage;
+            driver.pointerX = 256; // the pointer rests in the middle of the window
+            driver.pointerY = 128;
+            driver.cursorX = 1000;
+            driver.cursorY = 1000;
+        }
+        ~Game() { driver.handler = nullptr; }
+        static CGmStage::CParts Parts() {
+            CGmStage::CParts parts;
+            parts.makeMenu = [] { return std::make_unique<CGmObjMenu>(); };
+            parts.makeWorld = [] { return std::make_unique<CGmObjWorld>(); };
+            return parts;
+        }
+        CGmObjMenu& Menu() { return *static_cast<CGmObjMenu*>(stage.menu.get()); }
+        CGmObjWorld& World() { return *static_cast<CGmObjWorld*>(stage.world.get()); }
+
+        GameDriver driver;
+        CGmStage stage;
+    };
+
+    void Start() {
+        game = std::make_unique<Game>();
+        ASSERT_TRUE(game->driver.Ready()) << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(game->driver.Open());
+        ASSERT_TRUE(game->driver.Frame()); // the start-up behind the loading screen, then a frame
+        ASSERT_NE(game->stage.menu, nullptr);
+        ASSERT_NE(game->stage.world, nullptr);
+    }
+    bool Until(const std::function<bool()>& done, int frames) { return game->driver.RunUntil(done, frames); }
+    void Shot(const std::string& name) {
+        EXPECT_TRUE(game->driver.Screenshot(std::string(QV_SCREENSHOTS) + "/" + name + ".png")) << name;
+    }
+    // Waits for the splash's visible blink phase, then saves the picture.
+    void SplashShot(const std::string& name) {
+        CGmObjWorld& w = game->World();
+        EXPECT_TRUE(Until([&] { return w.ShowsSplash() && w.splashes[w.splashIndex]->visible; }, 30));
+        Shot(name);
+    }
+    bool InPlay() {
+        CGmObjWorld& w = game->World();
+        return game->stage.mode == CGmStage::MODE_PLAY && w.ShowsPlay() && w.level && w.player &&
+               w.fade.state == 1;
+    }
+
+    // The point `ahead` units further along the route than the point of segment `segment` nearest
+    // to p, and the distance from p's projection to the segment's end.
+    static CVector4 Carrot(const std::vector<CVector4>& route, size_t segment, const CVector4& p, float ahead,
+                           float& toEnd) {
+        const CVector4 a = route[segment], b = route[segment + 1];
+        const float len = Length(b - a);
+        const float t = len > 0 ? std::clamp(Dot(p - a, b - a) / (len * len), 0.0f, 1.0f) : 1.0f;
+        toEnd = (1 - t) * len;
+        float left = ahead;
+        CVector4 from = AddScaled(a, b - a, t);
+        for (size_t i = segment + 1; i < route.size(); ++i) {
+            const float piece = Length(route[i] - from);
+            if (piece >= left) return AddScaled(from, Normalized(route[i] - from), left);
+            left -= piece;
+            from = route[i];
+        }
+        return route.back();
+    }
+    // The turn the route makes at the end of the segment, in radians.
+    static float TurnAfter(const std::vector<CVector4>& route, size_t segment) {
+        if (segment + 2 >= route.size()) return 0;
+        const CVector4 in = Normalized(route[segment + 1] - route[segment]);
+        const CVector4 out = Normalized(route[segment + 2] - route[segment + 1]);
+        return std::acos(std::clamp(Dot(in, out), -1.0f, 1.0f));
+    }
+
+    // Steers the player with the mouse and the forward and back keys along the route (a point a
+    // little ahead on it, slowing down before sharp turns), toward the damaging object instead once
+    // it comes into view when `hazard` is given, until `done` holds.
+    bool Fly(const std::vector<CVector4>& route, const CGmObjShape* hazard, const std::function<bool()>& done,
+             int frames) {
+        GameDriver& d = game->driver;
+        size_t segment = 0;
+        int key = -1, stuck = 0, backing = 0;
+        auto hold = [&](int wanted) {
+            if (wanted == key) return;
+            if (key >= 0) d.Release(key);
+            key = wanted;
+            if (key >= 0) d.Press(key);
+        };
+        for (int i = 0; i < frames && !done(); ++i) {
+            CGmObjShapePlayer* player = game->World().player;
+            if (!player || !game->World().ShowsPlay() || route.size() < 2) {
+                hold(-1);
+                segment = 0;
+                d.Frame();
+                continue;
+            }
+            const CVector4 p = player->Position();
+            float toEnd = 0;
+            CVector4 target = Carrot(route, segment, p, 60, toEnd);
+            while (segment + 2 < route.size() && toEnd < 20) target = Carrot(route, ++segment, p, 60, toEnd);
+            float wanted = 200;
+            if (TurnAfter(route, segment) > 0.4f) wanted = std::clamp(40 + toEnd, 40.0f, 200.0f);
+            if (hazard) {
+                CGmObjPhysBody* seen = nullptr;
+                const CVector4 centre = CentreOf(*hazard);
+                if (gPhysMan->RayTest(p, centre, &seen, nullptr, nullptr) && seen && seen->owner == hazard) {
+                    target = centre;
+                    wanted = 200;
+                }
+            }
+            const CVector4 to = Normalized(target - p);
+            const CVector4 f = player->forward;
+            const CVector4 fh = Normalized(CVector4(f.x, 0, f.z)), th = Normalized(CVector4(to.x, 0, to.z));
+            const bool level = Length(CVector4(to.x, 0, to.z)) > 0.2f;
+            const float yawError = level ? std::atan2(Cross(fh, th).y, Dot(fh, th)) : 0.0f;
+            const float pitchError =
+                std::asin(std::clamp(to.y, -1.0f, 1.0f)) - std::asin(std::clamp(f.y, -1.0f, 1.0f));
+            // Turning left (a positive angle about +y) needs the mouse to the left, and pitching up
+            // needs it up; both are limited like a hand on a mouse.
+            d.cursorX += static_cast<int>(std::clamp(-yawError * 20.0f, -50.0f, 50.0f));
+            d.cursorY += static_cast<int>(std::clamp(-pitchError * 20.0f, -50.0f, 50.0f));
+            // Thrust toward the wanted speed; back off for a moment when pressed against a wall.
+            stuck = player->speed < 5 && key == KeyLetter('W') ? stuck + 1 : 0;
+            if (stuck > 45) backing = 30;
+            if (backing > 0) {
+                --backing;
+                hold(KeyLetter('S'));
+            } else if (std::fabs(yawError) > 0.6f || player->speed > wanted + 15) {
+                hold(player->speed > wanted + 15 ? KeyLetter('S') : -1);
+            } else {
+                hold(player->speed < wanted ? KeyLetter('W') : -1);
+            }
+            d.Frame();
+        }
+        hold(-1);
+        return done();
+    }
+
+    std::vector<CVector4> RouteOf(int levelIndex) {
+        return ReadRoute("data/model/" + game->World().levelNames[levelIndex] + "/route.txt");
+    }
+    const CGmObjShape* Hazard() {
+        const CGmObjShape* found = nullptr;
+        auto look = [&](CGmObjShape* s) {
+            const CGmShapeParam* p = s->FindParam("collision_damage");
+            if (!found && p && p->value > 0 && s->body) found = s;
+        };
+        CGmObjLevel* level = game->World().level;
+        level->statics.ForEach(look);
+        level->dynamics.ForEach(look);
+        level->kinematics.ForEach(look);
+        return found;
+    }
+    // From the active menu: "play", the instructions released by a key, and the fade into level 0.
+    void PlayFromMenu(bool shots) {
+        Game& g = *game;
+        ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+        ASSERT_TRUE(Until([&] { return g.Menu().SelectedAction() == 1; }, 30)) << "the centred pointer selects play";
+        g.driver.Click();
+        ASSERT_EQ(g.stage.mode, CGmStage::MODE_PLAY);
+        ASSERT_TRUE(g.World().ShowsSplash());
+        EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashInstructions);
+        g.driver.RunUntil([] { return false; }, 30);
+        if (shots) Shot("03-instructions");
+        EXPECT_TRUE(g.World().ShowsSplash()) << "the instructions wait for a key";
+        g.driver.Tap(KEY_SPACE);
+        ASSERT_TRUE(Until([&] { return InPlay(); }, 300));
+        EXPECT_EQ(g.World().levelIndex, 0);
+        EXPECT_EQ(g.World().level->name, g.World().levelNames[0]);
+    }
+
+    fs::path root, old;
+    std::unique_ptr<Game> game;
+};
+
+} // namespace
+
+TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
+    // The first start renders every patch and converts every sample; the second renders nothing.
+    Start();
+    std::map<fs::path, fs::file_time_type> made;
+    for (const fs::path& wav : Renderings("data")) {
+        ASSERT_TRUE(fs::exists(wav)) << wav;
+        EXPECT_GT(fs::file_size(wav), 44u) << wav;
+        made[wav] = fs::last_write_time(wav);
+    }
+    ASSERT_FALSE(made.empty());
+    game.reset();
+    Start();
+    for (const auto& [wav, time] : made) EXPECT_EQ(fs::last_write_time(wav), time) << wav << " rendered again";
+
+    Game& g = *game;
+    EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
+    EXPECT_EQ(g.Menu().State(), 0) << "the intro";
+    ASSERT_GE(g.World().levelNames.size(), 2u);
+    g.driver.RunUntil([] { return false; }, 100);
+    Shot("01-intro");
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    g.driver.RunUntil([] { return false; }, 90);
+    Shot("02-menu");
+
+    PlayFromMenu(true);
+    Shot("04-level0");
+    EXPECT_EQ(gLives, 3);
+
+    // Level 0 flown to its end: the stage-complete splash, then level 1.
+    ASSERT_TRUE(Fly(RouteOf(0), nullptr, [&] { return g.World().ShowsSplash(); }, 60 * 90))
+        << "level 0's end not reached; the player is at " << g.World().player->Position().x << ","
+        << g.World().player->Position().y << "," << g.World().player->Position().z;
+    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
+    SplashShot("05-stage-complete");
+    ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+    EXPECT_EQ(g.World().levelIndex, 1);
+    Shot("06-level1");
+
+    // The last level's end: the finish splash, then the menu.
+    ASSERT_TRUE(Fly(RouteOf(1), nullptr, [&] { return g.World().ShowsSplash(); }, 60 * 120))
+        << "level 1's end not reached";
+    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
+    SplashShot("07-finish");
+    ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
+    EXPECT_EQ(g.World().levelIndex, -1);
+
+    // Escape pauses play; a second Escape returns to the menu.
+    PlayFromMenu(false);
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_FALSE(g.stage.running);
+    g.driver.Frame();
+    Shot("08-pause");
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_TRUE(g.stage.running);
+    EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
+
+    // Escape in the active menu shows the credits, and then the program ends.
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_EQ(g.Menu().State(), 2);
+    g.driver.RunUntil([] { return false; }, 60);
+    Shot("09-credits");
+    EXPECT_TRUE(Until([&] { return g.driver.quit; }, 400)) << "quit did not end the program";
+}
+
+TEST_F(GameTest, ThreeDeathsEndTheGame) {
+    Start();
+    Game& g = *game;
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    PlayFromMenu(false);
+    for (int death = 1; death <= 3; ++death) {
+        const CGmObjShape* hazard = Hazard();
+        ASSERT_NE(hazard, nullptr) << "level 0 has no damaging object";
+        ASSERT_TRUE(Fly(RouteOf(0), hazard, [&] { return g.World().ShowsSplash(); }, 60 * 90))
+            << "death " << death << " did not happen";
+        EXPECT_EQ(gLives, 3 - death);
+        if (death < 3) {
+            EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashCrash);
+            if (death == 1) SplashShot("10-crash");
+            ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+            EXPECT_EQ(g.World().levelIndex, 0) << "the same level again";
+        } else {
+            EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashGameOver);
+            SplashShot("11-game-over");
+        }
+    }
+    ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
+    EXPECT_EQ(g.Menu().State(), 0) << "after a game over the menu plays its intro again";
+}
