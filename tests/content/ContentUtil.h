@@ -87,8 +87,8 @@ struct LevelFile {
                 if (const tinyxml2::XMLElement* mat = e->FirstChildElement("matrix"))
                     for (int r = 0; r < 4; ++r)
                         for (int c = 0; c < 4; ++c) {
-                            const std::string a = "m" + std::to_string(r) + std::to_string(c);
-                            o.m[c * 4 + r] = mat->DoubleAttribute(a.c_str(), o.m[c * 4 + r]);
+                            const char a[4] = {'m', static_cast<char>('0' + r), static_cast<char>('0' + c), 0};
+                            o.m[c * 4 + r] = mat->DoubleAttribute(a, o.m[c * 4 + r]);
                         }
                 objects.push_back(o);
             }

@@ -98,7 +98,6 @@ void Level::BuildShell() {
         lid.name = prefix + std::string("lid"), lid.material = "m_lid_00a", lid.textured = false;
         for (int a = 0; a < 3; ++a)
             for (int side = 0; side < 2; ++side) {
-                if (a == 1 && side == 1 && style.noCeiling) continue;
                 const int u = (a + 1) % 3, v = (a + 2) % 3;
                 const double plane = side ? s.hi[a] : s.lo[a];
                 std::vector<double> us, vs;

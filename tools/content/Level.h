@@ -17,7 +17,6 @@ namespace content {
 struct Style {
     std::string floor, wall, ceiling; // material names
     bool openTop = false;             // ceiling collidable but not drawn: the sky shows above
-    bool noCeiling = false;           // for spaces whose top opens into another one entirely
 };
 
 struct Space {
