@@ -61,9 +61,9 @@ void MakeCockpit(FileStore& fs) {
     body.name = "cockpit_00e";
     body.material = "mat_cockpit_hull";
     // Side posts and the bar across the top.
-    body.Box({-0.60, -0.40, -0.36}, {-0.52, 0.40, -0.28}, s);
-    body.Box({0.52, -0.40, -0.36}, {0.60, 0.40, -0.28}, s);
-    body.Box({-0.60, 0.35, -0.48}, {0.60, 0.40, -0.28}, s);
+    body.Box({-0.60, -0.40, -0.31}, {-0.53, 0.40, -0.27}, s);
+    body.Box({0.53, -0.40, -0.31}, {0.60, 0.40, -0.27}, s);
+    body.Box({-0.60, 0.35, -0.40}, {0.60, 0.40, -0.27}, s);
     // Slanted braces from the top bar's corners down to the posts.
     auto brace = [&](double sx) {
         Mesh b;
@@ -72,7 +72,7 @@ void MakeCockpit(FileStore& fs) {
         f.x = Normalized(V3(1, sx, 0));
         f.y = Normalized(V3(-sx, 1, 0));
         f.z = {0, 0, 1};
-        f.t = {sx * 0.48, 0.29, -0.33};
+        f.t = {sx * 0.48, 0.29, -0.30};
         b.Apply(f);
         body.Append(b);
     };

@@ -203,8 +203,8 @@ void Hangar(FileStore& fs) {
             double yaw, mass;
         } crates[] = {
             {"hangar_00a_crate", {-120, 5.2, -440}, 0, 2},      {"hangar_00a_crate", {-108, 5.2, -452}, 20, 2},
-            {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},    {"hangar_00a_crate_blue", {120, 7.2, -680}, 10, 4},
-            {"hangar_00a_crate_blue", {100, 7.2, -690}, 35, 4}, {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
+            {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},    {"hangar_00a_crate_blue", {120, 7.3, -680}, 10, 4},
+            {"hangar_00a_crate_blue", {100, 7.3, -690}, 35, 4}, {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
             {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5},
         };
         int n = 0;
@@ -388,8 +388,8 @@ void Canyon(FileStore& fs) {
     // Crates left in the canyon and the cave.
     {
         L.PutMesh(Crate("canyon_00a_crate", "m_crate_00a", 6));
-        const V3 at[] = {{-24, 9, -120}, {-22, 9, -136}, {-23, 22, -128}, {-150, 9, -400},
-                         {-515, 9, -945}, {-285, 9, -960}, {-297, 9, -948}};
+        const V3 at[] = {{-24, 9.5, -120}, {-22, 9.5, -136}, {-23, 22.5, -128}, {-150, 9.5, -400},
+                         {-515, 9.5, -945}, {-285, 9.5, -960}, {-297, 9.5, -948}};
         int n = 0;
         for (const V3& p : at) {
             Level::Object o;
