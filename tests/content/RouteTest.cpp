@@ -1,0 +1,206 @@
+// Each level's route (model/<level>/route.txt): straight segments from the player's entry, clear of
+// every solid surface by more than the player's radius, through a jump pad where the level has one,
+// and across the level-end gate. The end-to-end flight steers along these points.
+#include "ContentUtil.h"
+
+#include "res/XmlSkeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+using namespace contenttest;
+
+namespace {
+
+std::vector<std::string> LevelNames() {
+    std::vector<std::string> names;
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData("game.xml");
+    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return names;
+    if (const tinyxml2::XMLElement* game = doc.FirstChildElement("game"))
+        for (const tinyxml2::XMLElement* l = game->FirstChildElement("level"); l; l = l->NextSiblingElement("level"))
+            names.push_back(l->Attribute("name"));
+    return names;
+}
+
+std::vector<P3> ReadRoute(const std::string& level) {
+    std::vector<P3> points;
+    std::istringstream in(ReadData("model/" + level + "/route.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        P3 p;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3) points.push_back(p);
+    }
+    return points;
+}
+
+// Half the diagonal of the cockpit model's box: the player's sphere.
+double PlayerRadius() {
+    const auto meshes = LoadObj("cockpit", "cockpit_00e.obj");
+    if (meshes.empty()) return 0;
+    P3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const CGVertex& v : meshes.front()->vertices) {
+        lo = {std::min(lo.x, double(v.position.x)), std::min(lo.y, double(v.position.y)), std::min(lo.z, double(v.position.z))};
+        hi = {std::max(hi.x, double(v.position.x)), std::max(hi.y, double(v.position.y)), std::max(hi.z, double(v.position.z))};
+    }
+    return Len(hi - lo) / 2;
+}
+
+// Distance from a point to a triangle (the closest-point regions of Ericson's method).
+double PointTriangle(P3 p, const Triangle& t) {
+    const P3 a = t[0], b = t[1], c = t[2];
+    const P3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return Len(p - a);
+    const P3 bp = p - b;
+    const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return Len(p - b);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return Len(p - (a + ab * (d1 / (d1 - d3))));
+    const P3 cp = p - c;
+    const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return Len(p - c);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return Len(p - (a + ac * (d2 / (d2 - d6))));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return Len(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    const double denom = 1.0 / (va + vb + vc);
+    return Len(p - (a + ab * (vb * denom) + ac * (vc * denom)));
+}
+
+bool SegmentCrosses(P3 p, P3 q, const Triangle& t) {
+    const P3 n = Cross(t[1] - t[0], t[2] - t[0]);
+    const double dp = Dot(n, p - t[0]), dq = Dot(n, q - t[0]);
+    if ((dp > 0) == (dq > 0) || dp == dq) return false;
+    const P3 x = p + (q - p) * (dp / (dp - dq));
+    for (int k = 0; k < 3; ++k) {
+        const P3 e = t[static_cast<size_t>((k + 1) % 3)] - t[static_cast<size_t>(k)];
+        if (Dot(Cross(e, x - t[static_cast<size_t>(k)]), n) < 0) return false;
+    }
+    return true;
+}
+
+struct Level {
+    std::string name;
+    LevelFile file;
+    std::vector<Triangle> solid, levelEnd, jumpPads;
+    std::vector<P3> padNormals;
+};
+
+void LoadLevel(Level& l) {
+    ASSERT_TRUE(l.file.Load(l.name));
+    for (const LevelObject& o : l.file.objects) {
+        if (!o.collidable) continue;
+        std::vector<Triangle> tris = WorldTriangles(l.name, o);
+        ASSERT_FALSE(tris.empty()) << o.mesh;
+        std::vector<Triangle>& into = o.trigger == "level_end" ? l.levelEnd : o.trigger == "jump_pad" ? l.jumpPads : l.solid;
+        into.insert(into.end(), tris.begin(), tris.end());
+        if (o.trigger == "jump_pad") {
+            const Triangle& f = tris.front();
+            const P3 n = Cross(f[1] - f[0], f[2] - f[0]);
+            l.padNormals.push_back(n * (1.0 / Len(n)));
+        }
+    }
+}
+
+class RouteTest : public ::testing::TestWithParam<std::string> {};
+
+TEST(Routes, EveryLevelHasARoute) {
+    const std::vector<std::string> levels = LevelNames();
+    ASSERT_GE(levels.size(), 2u);
+    for (const std::string& level : levels) EXPECT_GE(ReadRoute(level).size(), 2u) << level;
+}
+
+TEST_P(RouteTest, StartsAtThePlayersEntry) {
+    const std::vector<P3> route = ReadRoute(GetParam());
+    ASSERT_FALSE(route.empty());
+    Skeleton skeleton;
+    ASSERT_TRUE(LoadSkeleton(DataPath("model/" + GetParam() + "/" + GetParam() + "_skeleton.xml").c_str(), skeleton));
+    const Bone* entry = nullptr;
+    for (const auto& b : skeleton)
+        if (b->boneName == "player.entry") entry = b.get();
+    ASSERT_NE(entry, nullptr);
+    const P3 head{entry->head.x, entry->head.y, entry->head.z};
+    EXPECT_LT(Len(route.front() - head), 1.0);
+    // The player starts looking along the first segment.
+    const P3 dir = P3{entry->tail.x, entry->tail.y, entry->tail.z} - head;
+    const P3 first = route[1] - route[0];
+    EXPECT_GT(Dot(dir, first) / (Len(dir) * Len(first)), 0.9);
+}
+
+TEST_P(RouteTest, KeepsClearOfEverySolidSurface) {
+    Level l{GetParam(), {}, {}, {}, {}, {}};
+    LoadLevel(l);
+    const std::vector<P3> route = ReadRoute(l.name);
+    const double radius = PlayerRadius();
+    ASSERT_GT(radius, 0.9);
+    const double clearance = radius + 2.0;
+    ASSERT_FALSE(l.solid.empty());
+    for (size_t s = 0; s + 1 < route.size(); ++s) {
+        const P3 a = route[s], b = route[s + 1];
+        // Triangles near the segment's box.
+        P3 lo{std::min(a.x, b.x) - clearance, std::min(a.y, b.y) - clearance, std::min(a.z, b.z) - clearance};
+        P3 hi{std::max(a.x, b.x) + clearance, std::max(a.y, b.y) + clearance, std::max(a.z, b.z) + clearance};
+        std::vector<const Triangle*> near;
+        for (const Triangle& t : l.solid) {
+            bool out = false;
+            for (int axis = 0; axis < 3 && !out; ++axis) {
+                auto c = [&](const P3& p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+                const double tmin = std::min({c(t[0]), c(t[1]), c(t[2])}), tmax = std::max({c(t[0]), c(t[1]), c(t[2])});
+                out = tmax < c(lo) || tmin > c(hi);
+            }
+            if (!out) near.push_back(&t);
+        }
+        const int steps = std::max(1, static_cast<int>(Len(b - a) / 0.5));
+        double worst = 1e9;
+        P3 where;
+        for (int i = 0; i <= steps; ++i) {
+            const P3 p = a + (b - a) * (static_cast<double>(i) / steps);
+            for (const Triangle* t : near) {
+                const double d = PointTriangle(p, *t);
+                if (d < worst) worst = d, where = p;
+            }
+        }
+        EXPECT_GE(worst, clearance) << "segment " << s << " passes " << worst << " from a surface at (" << where.x << ", "
+                                    << where.y << ", " << where.z << ")";
+    }
+}
+
+TEST_P(RouteTest, EndsThroughTheLevelEndGate) {
+    Level l{GetParam(), {}, {}, {}, {}, {}};
+    LoadLevel(l);
+    const std::vector<P3> route = ReadRoute(l.name);
+    ASSERT_GE(route.size(), 2u);
+    ASSERT_FALSE(l.levelEnd.empty());
+    bool crossed = false;
+    for (const Triangle& t : l.levelEnd) crossed = crossed || SegmentCrosses(route[route.size() - 2], route.back(), t);
+    EXPECT_TRUE(crossed);
+    // And not before: the gate ends the level the moment it is touched.
+    for (size_t s = 0; s + 2 < route.size(); ++s)
+        for (const Triangle& t : l.levelEnd) EXPECT_FALSE(SegmentCrosses(route[s], route[s + 1], t)) << "segment " << s;
+}
+
+TEST_P(RouteTest, PassesThroughEveryJumpPadAndFollowsItsLaunch) {
+    Level l{GetParam(), {}, {}, {}, {}, {}};
+    LoadLevel(l);
+    const std::vector<P3> route = ReadRoute(l.name);
+    ASSERT_FALSE(l.jumpPads.empty()) << "every level has a jump pad";
+    for (const P3& n : l.padNormals) EXPECT_GT(n.y, 0.5) << "a pad launches upward";
+    size_t entered = route.size();
+    for (size_t s = 0; s + 1 < route.size() && entered == route.size(); ++s)
+        for (const Triangle& t : l.jumpPads)
+            if (SegmentCrosses(route[s], route[s + 1], t)) entered = s + 1;
+    ASSERT_LT(entered + 1, route.size()) << "the route enters a jump pad and goes on";
+    const P3 next = route[entered + 1] - route[entered];
+    bool along = false;
+    for (const P3& n : l.padNormals) along = along || Dot(n, next) / Len(next) > 0.7;
+    EXPECT_TRUE(along) << "after the pad the route goes the way the pad launches";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RouteTest, ::testing::ValuesIn(LevelNames()));
+
+} // namespace

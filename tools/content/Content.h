@@ -1,0 +1,18 @@
+// The parts of the game's content, each writing its files into the store.
+#pragma once
+
+#include "Common.h"
+
+#include <string>
+
+namespace content {
+
+void MakeTextures(FileStore& fs);
+// 3D text of the title menu, the splashes and the intro logo, extruded from the pixel font in fontDir.
+void MakeText(FileStore& fs, const std::string& fontDir);
+void MakeCockpit(FileStore& fs);
+void MakeLevels(FileStore& fs);
+void MakeWeapons(FileStore& fs);
+void MakeSounds(FileStore& fs);
+
+} // namespace content
