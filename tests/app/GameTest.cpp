@@ -330,6 +330,9 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
     for (int death = 1; death <= 3; ++death) {
         const CGmObjShape* hazard = Hazard();
         ASSERT_NE(hazard, nullptr) << "level 0 has no damaging object";
+        // Each touch of the object hurts and throws the player back; starting each life nearly spent
+        // keeps the run short, and the object still deals the last blow.
+        g.World().player->energy = 0.05f;
         ASSERT_TRUE(Fly(RouteOf(0), hazard, [&] { return g.World().ShowsSplash(); }, 60 * 90))
             << "death " << death << " did not happen";
         EXPECT_EQ(gLives, 3 - death);

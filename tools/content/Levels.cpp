@@ -180,15 +180,17 @@ void Hangar(FileStore& fs) {
         L.AddObject(o);
         L.AddObject(Static(feet.name));
     }
-    // The danger: a striped power coil beside the way through the hall; touching it hurts.
+    // The danger: a striped power coil beside the way through the hall; touching it hurts. It is
+    // built around its own origin and placed by its matrix: a hit pushes the player away from there.
     {
         Mesh coil;
         coil.name = "hangar_00a_coil";
         coil.material = "m_danger_00a";
-        coil.Box({-42, 0, -530}, {-22, 34, -510}, 16);
-        coil.Box({-46, 34, -534}, {-18, 38, -506}, 16);
+        coil.Box({-10, 0, -10}, {10, 34, 10}, 16);
+        coil.Box({-14, 34, -14}, {14, 38, 14}, 16);
         L.PutMesh(coil);
         Level::Object o = Static(coil.name);
+        o.frame = Translate({-32, 0, -520});
         o.render = "outline";
         o.params.push_back({"collision_damage", 0.02});
         L.AddObject(o);
@@ -348,28 +350,39 @@ void Canyon(FileStore& fs) {
         L.PutMesh(ridge);
         L.AddObject(Static(ridge.name));
     }
-    // Red crystals: touching them hurts.
+    // Red crystals: touching them hurts. Each cluster is built around its own origin and placed by
+    // its matrix, so a hit pushes the player away from the cluster.
     {
-        Mesh crystals;
-        crystals.name = "canyon_00a_crystals";
-        crystals.material = "m_crystal_00a";
-        auto shard = [&](V3 base, double h, double r, double lean) {
-            Mesh s;
-            s.Box({-r, 0, -r}, {r, h, r}, 16);
-            s.Apply(YAlong(Normalized(V3(lean, 1, lean * 0.5)), base));
-            crystals.Append(s);
+        struct Shard {
+            V3 base;
+            double h, r, lean;
         };
-        shard({25, -2, -250}, 36, 5, 0.2);
-        shard({32, -2, -240}, 24, 4, 0.5);
-        shard({22, -2, -262}, 18, 3.5, -0.4);
-        shard({-505, -2, -1010}, 50, 7, 0.15);
-        shard({-490, -2, -1000}, 30, 5, 0.45);
-        shard({-300, -2, -1130}, 40, 6, -0.25);
-        L.PutMesh(crystals);
-        Level::Object o = Static(crystals.name);
-        o.render = "outline";
-        o.params.push_back({"collision_damage", 0.02});
-        L.AddObject(o);
+        const struct {
+            const char* name;
+            V3 at;
+            std::vector<Shard> shards;
+        } clusters[] = {
+            {"canyon_00a_crystals", {25, -2, -250}, {{{0, 0, 0}, 36, 5, 0.2}, {{7, 0, 10}, 24, 4, 0.5}, {{-3, 0, -12}, 18, 3.5, -0.4}}},
+            {"canyon_00a_crystals_cave", {-500, -2, -1010}, {{{-5, 0, 0}, 50, 7, 0.15}, {{10, 0, 10}, 30, 5, 0.45}}},
+            {"canyon_00a_crystals_gate", {-300, -2, -1130}, {{{0, 0, 0}, 40, 6, -0.25}}},
+        };
+        for (const auto& c : clusters) {
+            Mesh crystals;
+            crystals.name = c.name;
+            crystals.material = "m_crystal_00a";
+            for (const Shard& sh : c.shards) {
+                Mesh s;
+                s.Box({-sh.r, 0, -sh.r}, {sh.r, sh.h, sh.r}, 16);
+                s.Apply(YAlong(Normalized(V3(sh.lean, 1, sh.lean * 0.5)), sh.base));
+                crystals.Append(s);
+            }
+            L.PutMesh(crystals);
+            Level::Object o = Static(crystals.name);
+            o.frame = Translate(c.at);
+            o.render = "outline";
+            o.params.push_back({"collision_damage", 0.02});
+            L.AddObject(o);
+        }
     }
     // Lamps along the tunnel.
     {

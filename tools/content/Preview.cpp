@@ -61,10 +61,10 @@ void Projection() {
 }
 
 void DirectionalLight0(float r, float g, float b) {
-    const GLfloat amb[4] = {0, 0, 0, 1}, dif[4] = {r, g, b, 1}, spec[4] = {1, 1, 1, 1}, pos[4] = {1, 4, 5, 0};
+    const GLfloat amb[4] = {0, 0, 0, 1}, dif[4] = {r, g, b, 1}, specular[4] = {1, 1, 1, 1}, pos[4] = {1, 4, 5, 0};
     glLightfv(GL_LIGHT0, GL_AMBIENT, amb);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, dif);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, spec);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glLightfv(GL_LIGHT0, GL_POSITION, pos);
     glEnable(GL_LIGHT0);
 }

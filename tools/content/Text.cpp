@@ -191,9 +191,15 @@ Material TextMaterial(const std::string& name, V3 colour) {
 // One model file holding one text object.
 void PutText(FileStore& fs, const Font& font, const std::string& model, const std::string& file,
              const std::vector<std::string>& lines, double pixel, double depth, V3 colour, int lineGap = 0,
-             const Mesh* extra = nullptr) {
+             const Mesh* extra = nullptr, bool standOnZero = false) {
     Mesh m = Extrude(Render(font, lines, lineGap), pixel, depth);
     if (extra) m.Append(*extra);
+    if (standOnZero) {
+        double lowest = 0;
+        for (const Tri& t : m.tris)
+            for (const V3& p : t.p) lowest = std::min(lowest, p.y);
+        m.Apply(Translate({0, -lowest, 0}));
+    }
     const std::string base = file.substr(0, file.rfind('.'));
     m.name = base;
     m.material = "mat_" + base;
@@ -211,10 +217,13 @@ void MakeText(FileStore& fs, const std::string& fontDir) {
     PutText(fs, font, title, "title_quarnivelte_00a_play_00a.obj", {"PLAY"}, 0.1, 0.05, {0.45, 0.95, 0.55});
     PutText(fs, font, title, "title_quarnivelte_00a_quit_00a.obj", {"QUIT"}, 0.1, 0.05, {0.95, 0.4, 0.35});
     // Splashes at 3.0 units; the instructions at 5.7.
-    PutText(fs, font, "splash", "splash_finish_00a.obj", {"FINISHED!"}, 0.2, 0.12, {0.4, 1.0, 0.5});
-    PutText(fs, font, "splash", "splash_stageComplete_00a.obj", {"STAGE", "COMPLETE"}, 0.21, 0.12, {1.0, 0.8, 0.25}, 1);
-    PutText(fs, font, "splash", "splash_crash_00b.obj", {"CRASH"}, 0.3, 0.15, {1.0, 0.35, 0.2});
-    PutText(fs, font, "splash", "splash_gameOver_00b.obj", {"GAME", "OVER"}, 0.26, 0.13, {0.9, 0.2, 0.25}, 1);
+    // The timed splashes are moved down by half their height when shown, so they stand on y = 0.
+    PutText(fs, font, "splash", "splash_finish_00a.obj", {"FINISHED!"}, 0.2, 0.12, {0.4, 1.0, 0.5}, 0, nullptr, true);
+    PutText(fs, font, "splash", "splash_stageComplete_00a.obj", {"STAGE", "COMPLETE"}, 0.21, 0.12, {1.0, 0.8, 0.25}, 1,
+            nullptr, true);
+    PutText(fs, font, "splash", "splash_crash_00b.obj", {"CRASH"}, 0.3, 0.15, {1.0, 0.35, 0.2}, 0, nullptr, true);
+    PutText(fs, font, "splash", "splash_gameOver_00b.obj", {"GAME", "OVER"}, 0.26, 0.13, {0.9, 0.2, 0.25}, 1, nullptr,
+            true);
     PutText(fs, font, "splash", "splash_manual_00a.obj",
             {"FIND THE GLOWING GATE", "W A S D / ARROWS  FLY", "MOUSE  TURN AND PITCH", "LEFT BUTTON  FIRE",
              "WHEEL OR + -  WEAPON", "ESC  PAUSE, TWICE  MENU", "ALT+ENTER  FULLSCREEN", "PRESS A KEY"},
