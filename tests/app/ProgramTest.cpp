@@ -1,12 +1,14 @@
 // The built game as a player starts it: from a copy of the repository root under Xvfb. The test waits
-// for the window, gives it the keyboard focus as a window manager would, checks the picture and
-// closes the window with the close request a window manager sends.
+// for the window, gives it the keyboard focus as a window manager would, waits for the title menu,
+// clicks "play", and closes the window with the close request a window manager sends.
 #include <gtest/gtest.h>
 // Xlib after gtest: its macros (None, Bool) would clash with gtest's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,10 @@ struct ChildGuard {
     }
 };
 
+bool Near(const Rgb& c, const Rgb& want) {
+    return std::abs(c.r - want.r) <= 2 && std::abs(c.g - want.g) <= 2 && std::abs(c.b - want.b) <= 2;
+}
+
 bool WaitExit(pid_t pid, int& status, int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
         if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -78,7 +84,7 @@ bool WaitExit(pid_t pid, int& status, int seconds) {
 
 } // namespace
 
-TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
+TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr) << "needs a display (run under xvfb-run)";
 
@@ -96,10 +102,12 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     fs::remove(tone);
     std::ofstream(samples / "kept.wav").close();
 
+    const fs::path output = root / "stdout.txt";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(root.c_str()) != 0) _exit(97);
+        if (!freopen(output.c_str(), "w", stdout)) _exit(96);
         // Keep the GL driver loaded to the end so that sanitizer builds can name its allocations.
         setenv("LD_PRELOAD", QV_KEEP_MODULES, 1);
         const char* asan = getenv("ASAN_OPTIONS");
@@ -122,19 +130,51 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     ASSERT_EQ(attrs.map_state, IsViewable);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up and a few frames
 
     // Fullscreen on the whole display: the scene is enlarged by the largest whole factor.
     const int W = DisplayWidth(d, DefaultScreen(d)), H = DisplayHeight(d, DefaultScreen(d));
     const int g = std::max(1, std::min(W / 256, H / 128));
     const int ox = (W - 256 * g) / 2, oy = (H - 128 * g) / 2;
-    const int points[][2] = {{W / 2, H / 2}, {ox, oy}, {W - ox - 1, H - oy - 1}, {ox + 3 * g, H - oy - 1}};
-    for (const auto& p : points) {
-        const Rgb c = PixelAt(d, p[0], p[1]);
-        EXPECT_NEAR(c.r, 125, 2) << p[0] << "," << p[1]; // 0.49, 0.46, 0.45 of 255
-        EXPECT_NEAR(c.g, 117, 2) << p[0] << "," << p[1];
-        EXPECT_NEAR(c.b, 115, 2) << p[0] << "," << p[1];
+    const Rgb background{125, 117, 115}; // 0.49, 0.46, 0.45 of 255
+    const int cornerX = ox + 2 * g, cornerY = oy + 2 * g;
+
+    // The loading screen and the intro show the background colour in the scene's corner; the active
+    // menu frames its entries with a darker picture.
+    bool sawBackground = false, menu = false;
+    for (int i = 0; i < 1200 && !menu; ++i) { // up to 60 s: sanitizer builds start slowly
+        const Rgb c = PixelAt(d, cornerX, cornerY);
+        sawBackground = sawBackground || Near(c, background);
+        menu = sawBackground && !Near(c, background) && c.r < background.r;
+        if (!menu) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    ASSERT_TRUE(menu) << "the title menu did not come up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the entries slide in
+
+    // A click in the middle, where the pointer rests and "play" is picked: the instructions show,
+    // on the background colour again.
+    XWarpPointer(d, 0, w, 0, 0, 0, 0, W / 2, H / 2);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent b{};
+        b.xbutton.type = type;
+        b.xbutton.window = w;
+        b.xbutton.root = DefaultRootWindow(d);
+        b.xbutton.x = b.xbutton.x_root = W / 2;
+        b.xbutton.y = b.xbutton.y_root = H / 2;
+        b.xbutton.button = Button1;
+        b.xbutton.same_screen = True;
+        b.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &b);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool instructions = false;
+    for (int i = 0; i < 200 && !instructions; ++i) {
+        instructions = Near(PixelAt(d, cornerX, cornerY), background);
+        if (!instructions) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(instructions) << "a click on play did not start the game";
 
     // The close button of a window manager.
     XEvent e{};
@@ -156,6 +196,12 @@ TEST(Program, ShowsTheSceneAndEndsWithZeroWhenClosed) {
     // The start-up wrote a WAV copy of the new sample (0.5 s of 16-bit stereo) and left the other.
     EXPECT_NEAR(static_cast<double>(fs::file_size(samples / "tone.wav")), 44 + 44100 * 0.5 * 4, 4096);
     EXPECT_EQ(fs::file_size(samples / "kept.wav"), 0u);
+
+    // The console banner, once.
+    std::ifstream in(output);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("KEYS:"), std::string::npos);
+    EXPECT_EQ(printed.find("KEYS:"), printed.rfind("KEYS:"));
     XCloseDisplay(d);
     fs::remove_all(root);
 }
