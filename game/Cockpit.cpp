@@ -1,6 +1,7 @@
 #include "game/Cockpit.h"
 
 #include "game/Player.h"
+#include "game/Shape.h"
 #include "game/Weapon.h"
 #include "gfx/Clock.h"
 #include "gfx/Light.h"
@@ -102,12 +103,8 @@ bool CGmObjCockpit::AddKey(CGMesh* keyMesh) {
 }
 
 float CGmObjCockpit::Radius() const {
-    if (!mesh) return 0;
-    CVector4 lo, hi;
-    mesh->RangeOnAxis(0, &lo.x, &hi.x);
-    mesh->RangeOnAxis(1, &lo.y, &hi.y);
-    mesh->RangeOnAxis(2, &lo.z, &hi.z);
-    return 0.5f * Length(hi - lo);
+    Box box;
+    return MeshBounds(mesh, box) ? 0.5f * Length(box.max - box.min) : 0;
 }
 
 void CGmObjCockpit::Draw(const CGmObjShapePlayer& player) {

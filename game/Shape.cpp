@@ -143,3 +143,11 @@ void RestoreMeshTexture(const CGMesh* mesh) {
     if (id != 0 && glIsTexture(id)) glAreTexturesResident(1, &id, &resident);
     if (!resident) const_cast<Texture*>(mesh->texture)->Upload();
 }
+
+bool MeshBounds(const CGMesh* mesh, Box& box) {
+    if (!mesh) return false;
+    mesh->RangeOnAxis(0, &box.min.x, &box.max.x);
+    mesh->RangeOnAxis(1, &box.min.y, &box.max.y);
+    mesh->RangeOnAxis(2, &box.min.z, &box.max.z);
+    return true;
+}

@@ -117,6 +117,9 @@ class CGmObjShapeDynamic : public CGmObjShape {
     float mass = 0;
 };
 
+// The mesh's box in its own coordinates; false (box unchanged) without a mesh.
+bool MeshBounds(const CGMesh* mesh, Box& box);
+
 // Uploads the mesh's texture again when the graphics library no longer holds it (a new context).
 void RestoreMeshTexture(const CGMesh* mesh);
 

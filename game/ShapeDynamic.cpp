@@ -25,9 +25,5 @@ void CGmObjShapeDynamic::DrawModel() {
 }
 
 bool CGmObjShapeDynamic::GetBounds(Box& box) const {
-    if (!mesh) return false;
-    mesh->RangeOnAxis(0, &box.min.x, &box.max.x);
-    mesh->RangeOnAxis(1, &box.min.y, &box.max.y);
-    mesh->RangeOnAxis(2, &box.min.z, &box.max.z);
-    return true;
+    return MeshBounds(mesh, box);
 }

@@ -21,6 +21,15 @@ void PlayAt(SoundSource* source, const CVector4& where) {
     PlaySource(source);
 }
 
+// A rotation whose third column is the direction, placed at the position.
+Matrix4 Aimed(const CVector4& direction, const CVector4& position) {
+    Matrix4 m = BasisFromDirection(direction);
+    m[12] = position.x;
+    m[13] = position.y;
+    m[14] = position.z;
+    return m;
+}
+
 } // namespace
 
 CGMesh* CGmObjShot::FindShotMesh(const std::string& meshName) {
@@ -108,10 +117,7 @@ void CGmObjShotLazer::Init() {
 void CGmObjShotLazer::Fire(const CVector4& from, const CVector4& towards, float speed, CGmObjShape*) {
     nextPosition = position = from;
     direction = Normalized(towards);
-    shotMatrix = BasisFromDirection(direction);
-    shotMatrix[12] = position.x;
-    shotMatrix[13] = position.y;
-    shotMatrix[14] = position.z;
+    shotMatrix = Aimed(direction, position);
     step = speed * (1.0f / 60.0f);
     SetState(kFlying);
 }
@@ -170,10 +176,7 @@ void CGmObjShotBeam::Fire(const CVector4& from, const CVector4& towards, float s
     direction = dir;
     hitPoint = point;
     hitNormal = normal;
-    beamMatrix = BasisFromDirection(direction);
-    beamMatrix[12] = position.x;
-    beamMatrix[13] = position.y;
-    beamMatrix[14] = position.z;
+    beamMatrix = Aimed(direction, position);
     Scale(beamMatrix, 1, 1, Length(hitPoint - position));
     HitBody(hit);
     SetState(kHit);

@@ -349,3 +349,24 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
     EXPECT_EQ(g.Menu().State(), 0) << "after a game over the menu plays its intro again";
 }
+
+// A short session, small enough to run under a memory checker (tools/memcheck.sh): the menu, play,
+// a few seconds of flight with the weapons' fire input held, the way back to the menu, and quitting.
+TEST_F(GameTest, ShortSession) {
+    Start();
+    Game& g = *game;
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    PlayFromMenu(false);
+    g.driver.Press(KeyLetter('W'));
+    g.driver.Click();
+    g.driver.RunUntil([] { return false; }, 120);
+    g.driver.Release(KeyLetter('W'));
+    EXPECT_TRUE(g.World().ShowsPlay());
+    EXPECT_LT(g.World().player->Position().z, -100) << "flew forward";
+    g.driver.Tap(KEY_ESCAPE);
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_TRUE(Until([&] { return g.driver.quit; }, 400));
+}
