@@ -258,9 +258,12 @@ void CGmStage::Composite() {
     glDisable(GL_BLEND); // both layers are opaque: no need to read the frame buffer back
     glDepthMask(GL_FALSE);
 
-    // The background tile repeats at the scene's own enlargement.
+    // The background tile repeats at the scene's own enlargement; a scene that fills the window
+    // leaves no border to tile.
     const Texture* tile = world ? world->BackgroundTile() : nullptr;
-    if (tile && tile->id != 0 && tile->width > 0 && tile->height > 0) {
+    if (c.ox <= 0 && c.oy <= 0) {
+        // nothing around the scene
+    } else if (tile && tile->id != 0 && tile->width > 0 && tile->height > 0) {
         glBindTexture(GL_TEXTURE_2D, tile->id);
         DrawQuad2DTex(0, 0, static_cast<float>(W), static_cast<float>(H), 0, 0,
                       static_cast<float>(W) / static_cast<float>(c.g * static_cast<int>(tile->width)),

@@ -116,10 +116,12 @@ class CGmStage : public CWnd::CHandler, public CGm {
     std::unique_ptr<CGmStageMenu> menu;
     std::unique_ptr<CGmStageWorld> world;
 
-  private:
+    // The two drawing steps of a frame: the scene at 256 x 128, then its enlargement onto the window.
     void RenderScene();
-    void DrawPointerMarker();
     void Composite();
+
+  private:
+    void DrawPointerMarker();
     void TickWork();
     void MouseLook(bool lookEnabled);
 

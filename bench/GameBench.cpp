@@ -2,7 +2,7 @@
 // under Xvfb (llvmpipe): run from the repository root through bench/game_bench.sh.
 //
 //   Tick          one logic tick in play (player, level, physics) on the larger level, flying forward
-//   Frame         one drawn frame without a tick (scene pass, cockpit, sky, composite, swap)
+//   Frame         one drawn frame (scene pass with the cockpit and sky, composite, swap), no tick
 //   MinimalFrame  the floor for Frame: ~2,000 lit triangles into 256 x 128, copied and enlarged
 //   Startup       construction to the first drawn menu frame, with the patch renderings present
 #include "GameDriver.h"
@@ -88,7 +88,9 @@ void BM_Tick(benchmark::State& state) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
+    const CVector4 start = game.world->player->Position();
     for (auto _ : state) benchmark::DoNotOptimize(game.world->Tick());
+    state.counters["flown"] = Length(game.world->player->Position() - start);
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
 }
@@ -99,7 +101,14 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
-    for (auto _ : state) game.driver.Frame(0.0); // no time passes: drawing only
+    // Drawing only: the frame's scene and composite steps, finished and shown, without the loop's
+    // pacing sleep or a logic tick.
+    for (auto _ : state) {
+        game.stage.RenderScene();
+        game.stage.Composite();
+        glFinish();
+        game.driver.SwapBuffers();
+    }
     state.counters["peak_MB"] = PeakMegabytes();
 }
 

@@ -412,7 +412,8 @@ void CGmObjShapePlayer::Draw() {
     if (targetShown) targetSprite.Draw();
     glPopAttrib();
 
-    if (passepartout) {
+    // The overlay's strength is the tint's alpha: at 0 it would change no pixel.
+    if (passepartout && tint.w > 0) {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
         glEnable(GL_COLOR_MATERIAL);
         glDisable(GL_LIGHTING);
