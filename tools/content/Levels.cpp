@@ -108,7 +108,7 @@ Level::Object Static(const std::string& name, Frame f = {}) {
 
 void Hangar(FileStore& fs) {
     Level L(fs, "hangar_00a");
-    L.step = 20;
+    L.step = 40;
     L.texScale = 32;
     L.seed = 100;
     L.AddMaterial(Mat("m_grating_00a", "grating_00a.png", {0.9, 0.9, 0.9}));
@@ -314,7 +314,7 @@ void Hangar(FileStore& fs) {
 
 void Canyon(FileStore& fs) {
     Level L(fs, "canyon_00a");
-    L.step = 20;
+    L.step = 40;
     L.texScale = 48;
     L.seed = 200;
     L.displace = {8, 3, 8};
