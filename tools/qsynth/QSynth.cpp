@@ -79,8 +79,10 @@ int Kinds() {
         if (!op) continue;
         std::string optional;
         for (uint32_t i = 0; i < op->InputCount(); ++i)
-            if (op->Input(i).flags & COp::kInputOptional)
-                optional += (optional.empty() ? "" : ",") + std::to_string(i);
+            if (op->Input(i).flags & COp::kInputOptional) {
+                if (!optional.empty()) optional += ',';
+                optional += std::to_string(i);
+            }
         std::printf("%-12s inputs %u%s%s%s  outputs %u  flags %x  values %u/%u/%u\n", name.c_str(),
                     op->InputCount(), optional.empty() ? "" : " (optional ", optional.c_str(),
                     optional.empty() ? "" : ")", op->OutputCount(), op->Flags(), op->IntValueCount(),
