@@ -3,21 +3,11 @@
 #include <algorithm>
 
 namespace {
-uint32_t g_stopCounter = 0;
 uint32_t g_idCounter = 1;
 bool g_exitRequested = false;
 } // namespace
 
 namespace SynthState {
-uint32_t StopCounter() {
-    return g_stopCounter;
-}
-void RaiseStop() {
-    ++g_stopCounter;
-}
-void ClearStop() {
-    g_stopCounter = 0;
-}
 bool ExitRequested() {
     return g_exitRequested;
 }
@@ -31,15 +21,20 @@ uint32_t NextId() {
 } // namespace SynthState
 
 COp::COp(uint32_t inputs, uint32_t outputs)
-    : m_inputs(inputs), m_outputs(outputs, 0.0), m_outputCount(outputs), m_id(g_idCounter++) {}
+    : m_inputs(inputs), m_outputs(outputs, 0.0), m_outputCount(outputs), m_id(g_idCounter++) {
+    ++SynthState::g_graphVersion;
+}
 
-COp::~COp() = default;
+COp::~COp() {
+    ++SynthState::g_graphVersion;
+}
 
 void COp::Reset() {
     std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
 }
 
 void COp::Validate() {
+    ++SynthState::g_graphVersion;
     m_invalid = false;
     for (auto it = m_inputs.rbegin(); it != m_inputs.rend(); ++it) {
         if (!(it->flags & kInputOptional) && !it->source) {
@@ -56,11 +51,13 @@ void COp::SetId(uint32_t id) {
 
 void COp::ResizeInputs(uint32_t count) {
     if (!(m_flags & kFlagInputsVary) || count == 0 || count == InputCount()) return;
+    ++SynthState::g_graphVersion;
     m_inputs.resize(count); // new entries are unconnected and required
 }
 
 void COp::ResizeOutputs(uint32_t count) {
     if (!(m_flags & kFlagOutputsVary) || count == 0 || count == OutputCount()) return;
+    ++SynthState::g_graphVersion;
     std::vector<double> old;
     old.swap(m_outputs);
     m_outputs.assign(count, 0.0);
@@ -70,11 +67,56 @@ void COp::ResizeOutputs(uint32_t count) {
 }
 
 void COp::Connect(uint32_t i, COp* source, int32_t output) {
+    ++SynthState::g_graphVersion;
     m_inputs[i].source = source;
     m_inputs[i].sourceOutput = source ? output : 0;
 }
 
+double COp::InDemand(uint32_t i) const {
+    const CInput& in = m_inputs[i];
+    COp* s = in.source;
+    if (!s) return 0.0;
+    s->Run();
+    const auto idx = static_cast<uint32_t>(in.sourceOutput);
+    return idx < s->m_outputCount ? s->m_outputs[idx] : 0.0;
+}
+
+void COp::PullDemand(uint32_t i) const {
+    if (COp* s = m_inputs[i].source) s->Run();
+}
+
+void COp::BindInputs() {
+    static const double kZero = 0.0;
+    for (CInput& in : m_inputs) {
+        const auto idx = static_cast<uint32_t>(in.sourceOutput);
+        in.value = in.source && idx < in.source->m_outputCount ? &in.source->m_outputs[idx] : &kZero;
+    }
+}
+
+void COp::TraceRun() {
+    COpTrace& trace = *SynthState::g_trace;
+    if (m_lastTick == SynthState::g_sampleCounter) {
+        if (m_running) trace.flat = false; // a cycle: where it is entered depends on the walk
+        return;
+    }
+    if (m_passive) {
+        m_lastTick = SynthState::g_sampleCounter;
+        return;
+    }
+    m_running = true;
+    Process();
+    m_running = false;
+    if (m_invalid) return; // it read nothing and changed nothing
+    if (Lazy()) trace.flat = false;
+    std::vector<COp*>& order = *trace.order;
+    if (order.size() == order.capacity())
+        trace.flat = false; // an operator the manager does not own; never grow the list while rendering
+    else
+        order.push_back(this);
+}
+
 void COp::CopyFrom(const COp& other) {
+    ++SynthState::g_graphVersion;
     m_inputs = other.m_inputs;
     m_outputs = other.m_outputs;
     m_outputCount = other.m_outputCount;

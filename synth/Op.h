@@ -5,6 +5,12 @@
 // counter; an operator asked for its outputs first runs its sources, then itself, once per sample.
 // Asking an operator that is already running in this sample returns at once, so a cycle reads the
 // previous sample's value where it is entered.
+//
+// Most patches read the same inputs in the same order in every sample. For them the manager records,
+// in the first sample after a restart, the order in which the operators finish (a trace), and from
+// then on runs that order as a flat list: every operator's sources have already run when it runs, so
+// an input read is a plain load. Operators that read a varying set of inputs (`Lazy`), and cycles,
+// keep the demand-driven walk.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +21,24 @@ namespace SynthState {
 // test of every operator (BeginProcess, and the check in In that skips an up-to-date source) is
 // compiled inline.
 inline uint32_t g_sampleCounter = 0;
+
+// How Process and input reads behave: demand-driven, from a flat schedule, or demand-driven while the
+// manager records a trace.
+enum class EMode : uint8_t { DEMAND, FLAT, TRACE };
+inline EMode g_mode = EMode::DEMAND;
+
+// Changes whenever an operator is created, deleted, connected, resized or validated: a recorded
+// schedule stays usable only while it is unchanged.
+inline uint32_t g_graphVersion = 0;
 } // namespace SynthState
+
+class COp;
+
+// What a trace records: the operators in the order they finished, and whether the patch can run flat.
+struct COpTrace {
+    std::vector<COp*>* order = nullptr; // reserved by the manager; a trace never grows it
+    bool flat = true;                    // cleared by a lazy operator, a cycle or a full list
+};
 
 class COp {
   public:
@@ -24,6 +47,8 @@ class COp {
         COp* source = nullptr; // null: unconnected
         int32_t sourceOutput = 0;
         uint32_t flags = 0; // bit 0: optional
+        // The source's output value as the flat schedule reads it; set when the schedule is made.
+        const double* value = nullptr;
     };
 
     static constexpr uint32_t kFlagInputsVary = 1;
@@ -44,6 +69,10 @@ class COp {
     virtual void Reset();
     // Marks the operator invalid while a required input is unconnected.
     virtual void Validate();
+    // True when Process may read a different set of inputs, or read them in a different order, from
+    // one sample to the next (a branch that runs only when chosen). Such an operator keeps its patch
+    // on the demand-driven walk.
+    virtual bool Lazy() const { return false; }
 
     uint32_t Id() const { return m_id; }
     // Also raises the id counter past the id so later operators never reuse it.
@@ -66,6 +95,21 @@ class COp {
 
     // Connects input i to output `output` of `source` (null disconnects).
     void Connect(uint32_t i, COp* source, int32_t output = 0);
+
+    // Brings the outputs up to date unless already done (or running) in this sample. Most reads find
+    // their source up to date, and this keeps them to a compare instead of a virtual call. A passive
+    // operator's Process would only mark the sample, so that is done here.
+    void Run() {
+        if (SynthState::g_mode == SynthState::EMode::TRACE) [[unlikely]]
+            return TraceRun();
+        if (m_lastTick == SynthState::g_sampleCounter) return;
+        if (m_passive)
+            m_lastTick = SynthState::g_sampleCounter;
+        else
+            Process();
+    }
+    // Points every input's flat read at its source's output value (a zero when there is none).
+    void BindInputs();
 
     uint32_t IntValueCount() const { return static_cast<uint32_t>(m_intValues.size()); }
     uint32_t UnsignedValueCount() const { return static_cast<uint32_t>(m_unsignedValues.size()); }
@@ -105,42 +149,44 @@ class COp {
         return op;
     }
 
-    // The start of every Process: false when already run in this sample (or running), or invalid.
+    // The start of every Process: false when already run in this sample (or running), or invalid. A
+    // flat schedule holds only valid operators and runs each once.
     bool BeginProcess() {
-        if (m_lastTick == SynthState::g_sampleCounter) return false;
-        m_lastTick = SynthState::g_sampleCounter;
-        return !m_invalid;
+        if (SynthState::g_mode != SynthState::EMode::FLAT) [[unlikely]] {
+            if (m_lastTick == SynthState::g_sampleCounter) return false;
+            m_lastTick = SynthState::g_sampleCounter;
+            return !m_invalid;
+        }
+        return true;
     }
 
     bool Connected(uint32_t i) const { return m_inputs[i].source != nullptr; }
+    // Connected to an operator that computes something: running a passive source changes nothing, so
+    // whether it runs in a sample does not matter.
+    bool Varies(uint32_t i) const {
+        const COp* s = m_inputs[i].source;
+        return s && !s->m_passive;
+    }
     // Runs the source, then returns its output; 0 when unconnected.
+    // The flat read is a load; the demand-driven read is out of line, so that a Process running from
+    // the flat schedule makes no call and saves no registers.
     double In(uint32_t i) const {
-        const CInput& in = m_inputs[i];
-        COp* s = in.source;
-        if (!s) return 0.0;
-        s->Run();
-        const auto idx = static_cast<uint32_t>(in.sourceOutput);
-        return idx < s->m_outputCount ? s->m_outputs[idx] : 0.0;
+        if (SynthState::g_mode != SynthState::EMode::FLAT) [[unlikely]]
+            return InDemand(i);
+        return *m_inputs[i].value;
     }
     // Runs the source only (its value is not needed).
     void Pull(uint32_t i) const {
-        if (COp* s = m_inputs[i].source) s->Run();
-    }
-    // Process, unless this operator has already run (or is running) in this sample: every Process
-    // starts with BeginProcess, which would return at once, so the virtual call is skipped. Most
-    // reads find their source up to date (a source feeding several inputs, or read a second time),
-    // and this keeps them to a compare. A passive operator's Process would only mark the sample, so
-    // that is done here instead of calling it.
-    void Run() {
-        if (m_lastTick == SynthState::g_sampleCounter) return;
-        if (m_passive)
-            m_lastTick = SynthState::g_sampleCounter;
-        else
-            Process();
+        if (SynthState::g_mode != SynthState::EMode::FLAT) [[unlikely]]
+            PullDemand(i);
     }
     // For a kind whose Process is BeginProcess alone (a constant): reads of its outputs mark the
     // sample without the virtual call.
     void SetPassive() { m_passive = true; }
+    [[gnu::noinline]] double InDemand(uint32_t i) const;
+    [[gnu::noinline]] void PullDemand(uint32_t i) const;
+    // Run as a trace records it: a source found running is a cycle; a finished operator is added.
+    void TraceRun();
 
     std::vector<CInput> m_inputs;
     std::vector<double> m_outputs; // its size changes only in COp (construction, resizing, copying)
@@ -148,6 +194,7 @@ class COp {
     uint32_t m_lastTick = 0;
     bool m_invalid = true;
     bool m_passive = false;
+    bool m_running = false; // inside Process while a trace is recorded
     uint32_t m_id = 0;
     uint32_t m_flags = 0;
     std::vector<int32_t*> m_intValues;
@@ -157,6 +204,8 @@ class COp {
 
 // Process-wide synthesizer state.
 namespace SynthState {
+// The trace being recorded while the mode is TRACE.
+inline COpTrace* g_trace = nullptr;
 // The sample counter: grows by one per host step, never reset.
 inline uint32_t SampleCounter() {
     return g_sampleCounter;
@@ -165,9 +214,16 @@ inline void AdvanceSample() {
     ++g_sampleCounter;
 }
 // Raised by a stop request of a patch; the host stops rendering when it is above 0.
-uint32_t StopCounter();
-void RaiseStop();
-void ClearStop();
+inline uint32_t g_stopCounter = 0;
+inline uint32_t StopCounter() {
+    return g_stopCounter;
+}
+inline void RaiseStop() {
+    ++g_stopCounter;
+}
+inline void ClearStop() {
+    g_stopCounter = 0;
+}
 // A patch's request to end the program. It also stops the rendering, so the host can finish the file
 // it is writing (a cut-off rendering would otherwise be taken as up to date) and then end the process.
 bool ExitRequested();

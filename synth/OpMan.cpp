@@ -12,6 +12,8 @@ COpMan::~COpMan() {
 
 void COpMan::Clear() {
     m_left = m_right = nullptr;
+    m_schedule.clear();
+    m_traced = m_flat = false;
     m_ops.clear();
 }
 
@@ -21,6 +23,7 @@ bool COpMan::Load(std::string_view text) {
     ParsePatch(text, 0, m_registry, ops); // a failed parse leaves `ops` empty
     if (ops.size() < 2) return false;
     m_ops = std::move(ops);
+    m_schedule.reserve(m_ops.size());
     m_left = m_ops[0].get();
     m_right = m_ops[1].get();
     PrepareAll();
@@ -28,7 +31,45 @@ bool COpMan::Load(std::string_view text) {
     return true;
 }
 
+void COpMan::Step() {
+    using SynthState::EMode;
+    m_ranFlat = m_traced && m_flat && m_scheduleVersion == SynthState::g_graphVersion;
+    if (m_ranFlat) {
+        SynthState::g_mode = EMode::FLAT;
+        for (COp* op : m_schedule) op->Process();
+        SynthState::g_mode = EMode::DEMAND;
+    } else if (m_traced && m_scheduleVersion == SynthState::g_graphVersion) {
+        m_left->Run();
+        m_right->Run();
+    } else {
+        Trace();
+    }
+}
+
+void COpMan::Trace() {
+    using SynthState::EMode;
+    m_schedule.clear();
+    COpTrace trace{&m_schedule, m_flatAllowed};
+    m_scheduleVersion = SynthState::g_graphVersion; // a change while tracing makes the next sample trace again
+    SynthState::g_trace = &trace;
+    SynthState::g_mode = EMode::TRACE;
+    m_left->Run();
+    m_right->Run();
+    SynthState::g_mode = EMode::DEMAND;
+    SynthState::g_trace = nullptr;
+    m_flat = trace.flat;
+    if (m_flat)
+        for (COp* op : m_schedule) op->BindInputs();
+    m_traced = true;
+}
+
+void COpMan::SetFlatAllowed(bool allowed) {
+    m_flatAllowed = allowed;
+    m_traced = false;
+}
+
 void COpMan::ResetAll() {
+    m_traced = false; // the next sample records the order afresh
     for (auto& op : m_ops) op->Reset();
 }
 
@@ -65,8 +106,7 @@ bool StepPatch(double& left, double& right) {
         left = right = 0.0;
         return SynthState::StopCounter() > 0;
     }
-    l->Process();
-    r->Process();
+    man.Step();
     left = l->OutputCount() ? l->Output(0) : 0.0;
     right = r->OutputCount() ? r->Output(0) : 0.0;
     return SynthState::StopCounter() > 0;

@@ -23,6 +23,15 @@ class COpMan {
     void ResetAll();
     void PrepareAll();
     void ValidateAll();
+    // One sample of the loaded patch: the left output operator, then the right one. The first sample
+    // after a load, a restart or any change to the graph records a trace; while the trace allows it,
+    // the following samples run its flat schedule.
+    void Step();
+    // Whether the last sample ran from the flat schedule.
+    bool RanFlat() const { return m_ranFlat; }
+    // Tests and benchmarks turn the flat schedule off to compare it with the demand-driven walk.
+    void SetFlatAllowed(bool allowed);
+
     // A new operator of the named kind (registry name, without "COp"), or null.
     COp* Create(std::string_view name) const { return m_registry.Create(name); }
 
@@ -33,7 +42,16 @@ class COpMan {
     COp* Right() const { return m_right; }
 
   private:
+    void Trace();
+
     std::vector<std::unique_ptr<COp>> m_ops;
+    // The operators in the order they finished in the traced sample; reserved for all of them.
+    std::vector<COp*> m_schedule;
+    bool m_traced = false;      // m_schedule holds a trace of the graph as of m_scheduleVersion
+    bool m_flat = false;        // and that trace may be run flat
+    bool m_flatAllowed = true;
+    bool m_ranFlat = false;
+    uint32_t m_scheduleVersion = 0;
     COpRegistry m_registry;
     COp* m_left = nullptr;
     COp* m_right = nullptr;

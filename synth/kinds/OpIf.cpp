@@ -10,6 +10,8 @@ class COpIf final : public COp {
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
+    // in2 runs only when in0 is not above 0.
+    bool Lazy() const override { return Varies(2); }
 
     void Process() override {
         if (!BeginProcess()) return;

@@ -15,6 +15,12 @@ class COpSelector final : public COp {
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
+    // The picked data inputs run first, so the order changes with the indices.
+    bool Lazy() const override {
+        for (uint32_t j = IndexCount(); j < InputCount(); ++j)
+            if (Varies(j)) return true;
+        return false;
+    }
 
     void Prepare() override { m_outputs[0] = DataCount(); }
     void Process() override {

@@ -25,6 +25,8 @@ class COpStep final : public COp {
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
+    // The bounds run only on a reset or a step.
+    bool Lazy() const override { return Varies(IN_START) || Varies(IN_END); }
 
     void Reset() override {
         COp::Reset();

@@ -15,6 +15,8 @@ class COpSto final : public COp {
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
+    // The value runs only on a trigger.
+    bool Lazy() const override { return Varies(IN_VALUE); }
 
     void Reset() override {
         COp::Reset();

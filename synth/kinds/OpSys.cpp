@@ -28,6 +28,8 @@ class COpSys final : public COp {
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
+    // The drive input runs only while the drive enable is above 0.
+    bool Lazy() const override { return Varies(IN_DRIVE) && Connected(IN_DRIVE_ENABLE); }
 
     void Reset() override {
         m_outputs[OUT_RATE] = kSampleRate;
