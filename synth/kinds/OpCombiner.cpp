@@ -19,7 +19,8 @@ class COpCombiner final : public COp {
         if (!BeginProcess()) return;
         const bool product = m_mode == PRODUCT;
         double r = product ? 1.0 : 0.0;
-        for (uint32_t i = 0; i < InputCount(); ++i) r = product ? r * In(i) : r + In(i);
+        const uint32_t inputs = InputCount(); // kept in a register across the reads
+        for (uint32_t i = 0; i < inputs; ++i) r = product ? r * In(i) : r + In(i);
         m_outputs[OUT_RESULT] = r;
     }
 

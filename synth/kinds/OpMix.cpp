@@ -21,12 +21,13 @@ class COpMix final : public COp {
     void Process() override {
         if (!BeginProcess()) return;
         double r = 0.0;
+        const uint32_t inputs = InputCount(); // kept in a register across the reads
         if (m_mode == PRODUCT) {
             r = 1.0;
-            for (uint32_t i = 0; i < InputCount(); ++i)
+            for (uint32_t i = 0; i < inputs; ++i)
                 if (Connected(i)) r *= In(i);
         } else {
-            for (uint32_t k = 0; k + 1 < InputCount(); k += 2) {
+            for (uint32_t k = 0; k + 1 < inputs; k += 2) {
                 if (!Connected(k)) continue;
                 const double signal = In(k);
                 r += signal * (Connected(k + 1) ? In(k + 1) : 1.0);

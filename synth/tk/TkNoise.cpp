@@ -25,10 +25,6 @@ double COpTkNoise::Uniform() {
     return z * 4.65661305956e-10;
 }
 
-void COpTkNoise::SetSmoothing(double x) {
-    k = std::clamp(x, 0.0, 1.0);
-}
-
 double COpTkNoise::Next() {
     double a = Uniform();
     if (colour == 1) {

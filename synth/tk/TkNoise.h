@@ -3,6 +3,7 @@
 // a one-pole smoother follow. The sequence depends only on the seed, never on the time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct COpTkNoise {
@@ -21,7 +22,7 @@ struct COpTkNoise {
     // The next uniform value of the combined generator, in (0, 1).
     double Uniform();
     // k = x clamped to 0..1.
-    void SetSmoothing(double x);
+    void SetSmoothing(double x) { k = std::clamp(x, 0.0, 1.0); }
     // The next output value, in (-1, 1) for white noise.
     double Next();
 };
