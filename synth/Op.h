@@ -18,8 +18,7 @@
 
 namespace SynthState {
 // The sample counter itself; read it through SampleCounter(). It lives here so that the per-sample
-// test of every operator (BeginProcess, and the check in In that skips an up-to-date source) is
-// compiled inline.
+// test of every operator (BeginProcess, Run) is compiled inline.
 inline uint32_t g_sampleCounter = 0;
 
 // How Process and input reads behave: demand-driven, from a flat schedule, or demand-driven while the
@@ -167,9 +166,9 @@ class COp {
         const COp* s = m_inputs[i].source;
         return s && !s->m_passive;
     }
-    // Runs the source, then returns its output; 0 when unconnected.
-    // The flat read is a load; the demand-driven read is out of line, so that a Process running from
-    // the flat schedule makes no call and saves no registers.
+    // Runs the source, then returns its output; 0 when unconnected. The flat read is a load; the
+    // demand-driven read is out of line, so that a Process running from the flat schedule makes no
+    // call and saves no registers.
     double In(uint32_t i) const {
         if (SynthState::g_mode != SynthState::EMode::FLAT) [[unlikely]]
             return InDemand(i);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -40,15 +41,29 @@ const char* const kPatch = "0:COpMix:left:1:1:4:3:0:0:4:0:0:5:0:0:6:0:0:2:0:0:0:
                            "7:COpInter:io:9:23:2:6:0:0:3:0:0:2:0:0:0:0:0:\n"
                            "8:COpSys:sys:8:0:4:0:0:1:0:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n";
 
+// The same without the cycle (the adder reads the constant instead of the mixer): it runs flat.
+std::string FlatPatch() {
+    std::string text = kPatch;
+    const std::string cyclic = "4:COpAdd:fb:5:10:2:4:0:0:1:0:0:";
+    text.replace(text.find(cyclic), cyclic.size(), "4:COpAdd:fb:5:10:2:4:0:0:6:0:0:");
+    return text;
+}
+
 TEST(AllocTest, StepPatchDoesNotAllocate) {
-    ASSERT_TRUE(LoadPatch(kPatch));
-    RestartPatch();
-    double left = 0.0, right = 0.0;
-    StepPatch(left, right); // first sample outside the count: nothing is lazily created either
-    const long before = g_allocations.load();
-    for (int i = 0; i < 10000; ++i) StepPatch(left, right);
-    EXPECT_EQ(g_allocations.load(), before);
-    EXPECT_NE(left, 0.0) << "the patch really ran";
+    const struct {
+        std::string text;
+        bool flat;
+    } cases[] = {{kPatch, false}, {FlatPatch(), true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadPatch(c.text));
+        RestartPatch();
+        double left = 0.0, right = 0.0;
+        const long before = g_allocations.load(); // the first sample records the schedule: counted too
+        for (int i = 0; i < 10000; ++i) StepPatch(left, right);
+        EXPECT_EQ(g_allocations.load(), before) << "flat " << c.flat;
+        EXPECT_EQ(OpMan().RanFlat(), c.flat);
+        EXPECT_NE(left, 0.0) << "the patch really ran";
+    }
     // The counter proves that the allocation hook is live.
     const long probe = g_allocations.load();
     void* volatile p = ::operator new(16);
