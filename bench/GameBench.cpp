@@ -5,6 +5,8 @@
 //   Frame         one drawn frame (scene pass with the cockpit and sky, composite, swap), no tick
 //   MinimalFrame  the floor for Frame: ~2,000 lit triangles into 256 x 128, copied and enlarged
 //   Startup       construction to the first drawn menu frame, with the patch renderings present
+//   Counted/...   40 frames of each kind after a warm-up, in one call each (CountGameFrames,
+//                 CountMinimalFrames): what bench/frame_instructions.sh counts under callgrind
 #include "GameDriver.h"
 
 #include "app/Menu.h"
@@ -95,53 +97,54 @@ void BM_Tick(benchmark::State& state) {
     state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
 }
 
+// Drawing only: the frame's scene and composite steps, finished and shown, without the loop's pacing
+// sleep or a logic tick.
+void GameFrame(Playing& game) {
+    game.stage.RenderScene();
+    game.stage.Composite();
+    glFinish();
+    game.driver.SwapBuffers();
+}
+
 void BM_Frame(benchmark::State& state) {
     Playing game;
     if (!game.ready) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
-    // Drawing only: the frame's scene and composite steps, finished and shown, without the loop's
-    // pacing sleep or a logic tick.
-    for (auto _ : state) {
-        game.stage.RenderScene();
-        game.stage.Composite();
-        glFinish();
-        game.driver.SwapBuffers();
-    }
+    for (auto _ : state) GameFrame(game);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
 // ~2,000 lit triangles of a sphere into the 256 x 128 scene, copied into a texture and drawn
 // enlarged over the window: what any frame of this kind of game has to do at least.
-void BM_MinimalFrame(benchmark::State& state) {
-    GameDriver driver;
-    if (!driver.Ready()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    constexpr int kRings = 32, kSegments = 32; // 2 * 32 * 32 = 2,048 triangles
-    std::vector<float> vertices; // position and normal, interleaved
-    std::vector<unsigned> indices;
-    for (int r = 0; r <= kRings; ++r) {
-        const float phi = 3.14159265f * static_cast<float>(r) / kRings;
-        for (int s = 0; s <= kSegments; ++s) {
-            const float theta = 6.2831853f * static_cast<float>(s) / kSegments;
-            const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            vertices.insert(vertices.end(), {n[0], n[1], n[2], n[0], n[1], n[2]});
+class MinimalScene {
+  public:
+    explicit MinimalScene(GameDriver& driver) : m_driver(driver) {
+        constexpr int kRings = 32, kSegments = 32; // 2 * 32 * 32 = 2,048 triangles
+        for (int r = 0; r <= kRings; ++r) {
+            const float phi = 3.14159265f * static_cast<float>(r) / kRings;
+            for (int s = 0; s <= kSegments; ++s) {
+                const float theta = 6.2831853f * static_cast<float>(s) / kSegments;
+                const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+                m_vertices.insert(m_vertices.end(), {n[0], n[1], n[2], n[0], n[1], n[2]});
+            }
         }
+        for (unsigned r = 0; r < kRings; ++r)
+            for (unsigned s = 0; s < kSegments; ++s) {
+                const unsigned a = r * (kSegments + 1) + s, b = a + kSegments + 1;
+                m_indices.insert(m_indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            }
+        glGenTextures(1, &m_scene);
+        glBindTexture(GL_TEXTURE_2D, m_scene);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    for (unsigned r = 0; r < kRings; ++r)
-        for (unsigned s = 0; s < kSegments; ++s) {
-            const unsigned a = r * (kSegments + 1) + s, b = a + kSegments + 1;
-            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
-    GLuint scene = 0;
-    glGenTextures(1, &scene);
-    glBindTexture(GL_TEXTURE_2D, scene);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    for (auto _ : state) {
+    ~MinimalScene() { glDeleteTextures(1, &m_scene); }
+    MinimalScene(const MinimalScene&) = delete;
+    MinimalScene& operator=(const MinimalScene&) = delete;
+
+    void Frame() {
         glViewport(0, 0, 256, 128);
         glClearColor(0.2f, 0.2f, 0.2f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -158,17 +161,17 @@ void BM_MinimalFrame(benchmark::State& state) {
         glTranslatef(0, 0, -2.5f);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), vertices.data());
-        glNormalPointer(GL_FLOAT, 6 * sizeof(float), vertices.data() + 3);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+        glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), m_vertices.data());
+        glNormalPointer(GL_FLOAT, 6 * sizeof(float), m_vertices.data() + 3);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, m_indices.data());
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
 
-        glBindTexture(GL_TEXTURE_2D, scene);
+        glBindTexture(GL_TEXTURE_2D, m_scene);
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 256, 128, 0);
-        glViewport(0, 0, driver.width, driver.height);
+        glViewport(0, 0, m_driver.width, m_driver.height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, 1, 0, 1, -1, 1);
@@ -188,9 +191,58 @@ void BM_MinimalFrame(benchmark::State& state) {
         glDisable(GL_TEXTURE_2D);
         glFlush();
         glFinish();
-        driver.SwapBuffers();
+        m_driver.SwapBuffers();
     }
-    glDeleteTextures(1, &scene);
+
+  private:
+    GameDriver& m_driver;
+    std::vector<float> m_vertices; // position and normal, interleaved
+    std::vector<unsigned> m_indices;
+    GLuint m_scene = 0;
+};
+
+void BM_MinimalFrame(benchmark::State& state) {
+    GameDriver driver;
+    if (!driver.Ready()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    MinimalScene scene(driver);
+    for (auto _ : state) scene.Frame();
+}
+
+// Frames counted by instructions (bench/frame_instructions.sh): the two functions below are what
+// callgrind collects, after warm-up frames that compile the renderer's shaders.
+constexpr int kWarmUpFrames = 30;
+constexpr int kCountedFrames = 40;
+
+[[gnu::noinline]] void CountGameFrames(Playing& game) {
+    for (int i = 0; i < kCountedFrames; ++i) GameFrame(game);
+}
+
+[[gnu::noinline]] void CountMinimalFrames(MinimalScene& scene) {
+    for (int i = 0; i < kCountedFrames; ++i) scene.Frame();
+}
+
+void BM_CountedFrame(benchmark::State& state) {
+    Playing game;
+    if (!game.ready) {
+        state.SkipWithError("the game did not reach play (data/ and a display are needed)");
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) GameFrame(game);
+    for (auto _ : state) CountGameFrames(game);
+}
+
+void BM_CountedMinimalFrame(benchmark::State& state) {
+    GameDriver driver;
+    if (!driver.Ready()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    MinimalScene scene(driver);
+    for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
+    for (auto _ : state) CountMinimalFrames(scene);
 }
 
 void BM_Startup(benchmark::State& state) {
@@ -222,3 +274,5 @@ BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CountedFrame)->Name("Counted/Frame")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CountedMinimalFrame)->Name("Counted/MinimalFrame")->Unit(benchmark::kMillisecond)->Iterations(1);
