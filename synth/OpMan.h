@@ -29,7 +29,7 @@ class COpMan {
     void Step();
     // Whether the last sample ran from the flat schedule.
     bool RanFlat() const { return m_ranFlat; }
-    // Tests and benchmarks turn the flat schedule off to compare it with the demand-driven walk.
+    // Tests turn the flat schedule off to compare it with the demand-driven walk.
     void SetFlatAllowed(bool allowed);
 
     // A new operator of the named kind (registry name, without "COp"), or null.
