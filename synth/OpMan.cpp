@@ -33,16 +33,19 @@ bool COpMan::Load(std::string_view text) {
 
 void COpMan::Step() {
     using SynthState::EMode;
-    m_ranFlat = m_traced && m_flat && m_scheduleVersion == SynthState::g_graphVersion;
-    if (m_ranFlat) {
+    if (!m_traced || m_scheduleVersion != SynthState::g_graphVersion) {
+        m_ranFlat = false;
+        Trace();
+        return;
+    }
+    m_ranFlat = m_flat;
+    if (m_flat) {
         SynthState::g_mode = EMode::FLAT;
         for (COp* op : m_schedule) op->Process();
         SynthState::g_mode = EMode::DEMAND;
-    } else if (m_traced && m_scheduleVersion == SynthState::g_graphVersion) {
+    } else {
         m_left->Run();
         m_right->Run();
-    } else {
-        Trace();
     }
 }
 
