@@ -194,6 +194,10 @@ void StopSource(const SoundSource* source) {
     if (Named(source)) alSourceStop(source->name);
 }
 
+void RewindSource(const SoundSource* source) {
+    if (Named(source)) alSourceRewind(source->name);
+}
+
 void SetSourceGain(const SoundSource* source, float gain) {
     if (Named(source)) alSourcef(source->name, AL_GAIN, gain);
 }

@@ -48,6 +48,7 @@ bool IsPlaying(const SoundSource& source);
 // Plain source controls; each does nothing for a null source or a source without a name.
 void PlaySource(const SoundSource* source);
 void StopSource(const SoundSource* source);
+void RewindSource(const SoundSource* source); // back to the initial state (alSourceRewind)
 void SetSourceGain(const SoundSource* source, float gain);
 float GetSourceGain(const SoundSource* source); // 0 without a source
 void SetSourcePitch(const SoundSource* source, float pitch);

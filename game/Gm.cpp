@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/Audio.h"
+#include "game/Anim3.h"
 #include "gfx/TextRenderer.h"
 #include "res/ResourceSet.h"
 #include "res/XmlFont.h"
@@ -30,6 +31,7 @@ CGm::CGm() {
     if (LoadImage("font/Zedezid.png", *font, false, false)) gText.fontTexture = font.release();
     LoadFont((std::string(kDataRoot) + "font/Zedezid.xml").c_str(), gText.font);
     OpenAudio(audioDevice, audioContext);
+    RegisterAnimObjectLoader(); // the resource sets make animated objects through it
 }
 
 CGm::~CGm() {

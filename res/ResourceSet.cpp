@@ -133,6 +133,14 @@ SoundSource* ResourceSet::CreateSource(const SoundBuffer* buffer) {
     return sources.back().get();
 }
 
+SoundSource* ResourceSet::CopySourceOf(const SoundSource& from) {
+    auto source = std::make_unique<SoundSource>();
+    CopySource(*source, from);
+    if (source->name == 0) return nullptr;
+    sources.push_back(std::move(source));
+    return sources.back().get();
+}
+
 std::vector<CGMeshObj*> ResourceSet::LoadModel(const std::string& model, const std::string& file, bool smooth,
                                                bool withoutTextures) {
     std::string dir = std::string(kDataRoot) + "model/" + model;

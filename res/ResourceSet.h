@@ -66,6 +66,9 @@ class ResourceSet {
     SoundBuffer* GetSound(const std::string& name);
     // A new source playing the buffer with the defaults; never cached.
     SoundSource* CreateSource(const SoundBuffer* buffer);
+    // A new source made with CopySource from the template, kept in this set's source list; null when
+    // no source can be made.
+    SoundSource* CopySourceOf(const SoundSource& from);
     // The meshes of "model/" + model + "/" + file with their materials and textures; never cached.
     std::vector<CGMeshObj*> LoadModel(const std::string& model, const std::string& file, bool smooth,
                                       bool withoutTextures);

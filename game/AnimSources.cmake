@@ -1,0 +1,1 @@
+list(APPEND QV_GAME_SOURCES Anim3.cpp)
