@@ -4,6 +4,8 @@
 #include "game/Effect.h"
 #include "game/Player.h"
 #include "game/Shape.h"
+#include "game/ShapeDynamicEnemy.h"
+#include "game/ShapeKinematicItem.h"
 #include "res/FileBlockTxt.h"
 #include "res/XmlRead.h"
 #include "synth/OpMan.h"
@@ -54,11 +56,11 @@ struct KindRow {
 };
 
 const KindRow kKinds[] = {
-    // Enemies described in XML: created here once CGmObjShapeDynamicEnemyXML exists.
-    {"object_dynamic_enemy", "xml", nullptr, ListKind::kDynamics},
+    // Enemies described by an enemy XML file; the other enemy suffixes are plain dynamic objects.
+    {"object_dynamic_enemy", "xml", New<CGmObjShapeDynamicEnemyXML>, ListKind::kDynamics},
     {"object_dynamic", nullptr, New<CGmObjShapeDynamic>, ListKind::kDynamics},
-    // Items: created here once CGmObjShapeKinematicItem exists.
-    {"object_kinematic", "item", nullptr, ListKind::kKinematics},
+    // Pickups described by an item XML file.
+    {"object_kinematic", "item", New<CGmObjShapeKinematicItem>, ListKind::kKinematics},
     {"object_kinematic", nullptr, New<CGmObjShapeKinematic>, ListKind::kKinematics},
     {"object_static", nullptr, New<CGmObjShapeStatic>, ListKind::kStatics},
 };

@@ -15,6 +15,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -357,6 +358,53 @@ void CGmObjShapePlayer::Update() {
     }
     // 13.
     touching = false;
+}
+
+int CGmObjShapePlayer::FindWeapon(const std::string& weaponName) const {
+    if (weaponName.empty()) return -1;
+    for (int i = static_cast<int>(weapons.size()) - 1; i >= 0; --i)
+        if (weapons[static_cast<size_t>(i)] && weapons[static_cast<size_t>(i)]->name == weaponName) return i;
+    return -1;
+}
+
+bool CGmObjShapePlayer::GiveWeapon(int index, bool take) {
+    if (index < 0 || static_cast<size_t>(index) >= weapons.size() || !weapons[static_cast<size_t>(index)])
+        return false;
+    CGmObjWeapon* weapon = weapons[static_cast<size_t>(index)];
+    if (take) {
+        weapon->owned = true;
+        const CVector4 here = Position();
+        PlaySound(kSoundWeapon, &here);
+        tint = gColorPickup;
+    }
+    if (!weapon->owned) return false;
+    currentWeapon = weapon;
+    return true;
+}
+
+void CGmObjShapePlayer::AddAmmo(int index, int amount, bool feedback) {
+    CGmObjWeapon* weapon = index < 0 ? currentWeapon
+                           : static_cast<size_t>(index) < weapons.size() ? weapons[static_cast<size_t>(index)]
+                                                                         : nullptr;
+    if (!weapon) return;
+    if (weapon->ammo >= 0) {
+        // Saturates rather than wrapping into the negative values that mean endless.
+        weapon->ammo = amount > 0 && weapon->ammo > INT_MAX - amount ? INT_MAX : std::max(weapon->ammo + amount, 0);
+        if (feedback && weapon->soundAmmo) {
+            SetSourcePosition(*weapon->soundAmmo, Position());
+            PlaySource(weapon->soundAmmo);
+        }
+    }
+    if (feedback) tint = gColorPickup;
+}
+
+bool CGmObjShapePlayer::AddKey(int key, CGMesh* keyMesh) {
+    if (key < 0 || key > 31 || ((keys >> key) & 1u)) return false;
+    keys |= 1u << key;
+    if (!cockpit.AddKey(keyMesh)) return false;
+    const CVector4 here = Position();
+    PlaySound(kSoundKey, &here);
+    return true;
 }
 
 void CGmObjShapePlayer::UpdateCamera() {

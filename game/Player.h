@@ -7,6 +7,7 @@
 #include "game/Shape.h"
 #include "gfx/Sprite.h"
 
+#include <string>
 #include <vector>
 
 class CGmObjWeapon;
@@ -64,6 +65,18 @@ class CGmObjShapePlayer : public CGmObjShape {
     void UpdateCamera();
     // Plays sound `index` at `where` (null: where the source already is), at gain `gain` (< 0: keep).
     void PlaySound(int index, const CVector4* where, float gain = -1);
+
+    // Pickups. The index of the weapon whose name is exactly `weaponName` (last match), or -1.
+    int FindWeapon(const std::string& weaponName) const;
+    // With `take` the weapon becomes owned (pickup sound, yellow tint); an owned weapon becomes the
+    // current one. False for a bad index, an empty entry or a weapon not owned.
+    bool GiveWeapon(int index, bool take);
+    // Rounds for weapon `index` (negative: the current one); endless ammunition stays endless.
+    // With `feedback` the ammunition sound plays (when rounds were added) and the tint turns yellow.
+    void AddAmmo(int index, int amount, bool feedback);
+    // Holds key 0..31 and shows the mesh in the cockpit; false for a bad or held key, and when the
+    // cockpit refuses the mesh (the key stays held then).
+    bool AddKey(int key, CGMesh* keyMesh);
 
     float radius = 0.5f;
     CVector4 forward{0, 0, -1};

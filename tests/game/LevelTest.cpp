@@ -7,6 +7,8 @@
 #include "game/PhysBody.h"
 #include "game/Player.h"
 #include "game/Shape.h"
+#include "game/ShapeDynamicEnemy.h"
+#include "game/ShapeKinematicItem.h"
 #include "game/Skybox.h"
 #include "synth/OpMan.h"
 
@@ -219,8 +221,13 @@ TEST_F(LevelTest, WalkBuildsObjectsLinksAndLights) {
     const auto statics = Items(level->statics), dynamics = Items(level->dynamics),
                kinematics = Items(level->kinematics);
     ASSERT_EQ(statics.size(), 1u);
-    ASSERT_EQ(dynamics.size(), 1u) << "gondel is a plain dynamic object; enemies are not made yet";
-    ASSERT_EQ(kinematics.size(), 1u) << "items are not made yet";
+    ASSERT_EQ(dynamics.size(), 2u);
+    ASSERT_EQ(kinematics.size(), 2u);
+    EXPECT_EQ(dynamic_cast<CGmObjShapeDynamicEnemy*>(dynamics[0]), nullptr) << "gondel is a plain dynamic object";
+    auto* enemy = dynamic_cast<CGmObjShapeDynamicEnemyXML*>(dynamics[1]);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->transform[12], 99);
+    EXPECT_NE(dynamic_cast<CGmObjShapeKinematicItem*>(kinematics[1]), nullptr);
 
     auto* floor = dynamic_cast<CGmObjShapeStatic*>(statics[0]);
     ASSERT_NE(floor, nullptr);
@@ -251,7 +258,7 @@ TEST_F(LevelTest, WalkBuildsObjectsLinksAndLights) {
     EXPECT_FALSE(door->postBlend);
     EXPECT_FALSE(door->outline);
     EXPECT_EQ(door->mesh, floor->mesh);
-    EXPECT_EQ(door->transform[12], 0) << "the skipped enemy's matrix reaches no object";
+    EXPECT_EQ(door->transform[12], 0) << "the enemy's matrix reaches only the enemy";
 
     auto* spinner = dynamic_cast<CGmObjShapeKinematic*>(kinematics[0]);
     ASSERT_NE(spinner, nullptr);
@@ -260,7 +267,8 @@ TEST_F(LevelTest, WalkBuildsObjectsLinksAndLights) {
     EXPECT_TRUE(spinner->trigger);
     EXPECT_EQ(spinner->triggerType, CGmObjShape::kTriggerJumpPad);
     EXPECT_EQ(level->FindObject("door"), door);
-    EXPECT_EQ(level->FindObject("enemy"), nullptr);
+    EXPECT_EQ(level->FindObject("enemy"), enemy);
+    EXPECT_EQ(level->FindObject("item"), kinematics[1]);
     EXPECT_EQ(level->FindObject("thing"), nullptr);
 
     ASSERT_EQ(level->resources.LightCount(), 3u);

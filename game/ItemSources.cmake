@@ -1,0 +1,2 @@
+# Pickups.
+list(APPEND QV_GAME_SOURCES ShapeKinematicItem.cpp)
