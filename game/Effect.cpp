@@ -1,8 +1,12 @@
 #include "game/Effect.h"
 
+#include "game/EffectKinds.h"
 #include "game/PhysBody.h"
+#include "game/PhysMan.h"
 #include "game/Player.h"
 #include "game/Shape.h"
+
+#include <cmath>
 
 bool CGmObjEffect::Start() {
     if (running) return false;
@@ -23,7 +27,9 @@ bool CGmObjEffect::Stop() {
 
 void CGmObjEffect::ReadCommonParams() {
     if (!owner) return;
-    if (const CGmShapeParam* speed = owner->FindParam("effect_move_speed")) moveSpeed = speed->value;
+    // A speed that is not a number would carry the owner off to nowhere; it keeps the default.
+    const CGmShapeParam* speed = owner->FindParam("effect_move_speed");
+    if (speed && std::isfinite(speed->value)) moveSpeed = speed->value;
     int key = 0;
     if (owner->FindKeyParam(key)) keyIndex = key;
 }
@@ -41,8 +47,37 @@ bool CGmObjEffect::ActivatorPresent() const {
     return triggerObject->body->Contains(activator->Position(), margin);
 }
 
-CGmObjEffect* CreateEffect(const std::string&) {
-    // The four kinds ("particles", "door_open", "curve_spin", "rotor") are created here by name as
-    // their classes join the game; until then no name makes an effect.
+bool HasKinematicBody(const CGmObjShape* owner) {
+    return owner && owner->body && owner->body->body && owner->body->HasFlag(kCollisionKinematic);
+}
+
+Curve* KinematicOwnerCurve(const CGmObjShape* owner) {
+    const auto* kinematic = dynamic_cast<const CGmObjShapeKinematic*>(owner);
+    return kinematic && HasKinematicBody(owner) ? kinematic->curve : nullptr;
+}
+
+namespace {
+
+template <class T> CGmObjEffect* Make() {
+    return new T;
+}
+
+// Every effect kind a level can name, one row each.
+struct EffectKind {
+    const char* name;
+    CGmObjEffect* (*create)();
+};
+constexpr EffectKind kEffectKinds[] = {
+    {"particles", Make<CGmObjEffectParticles>},  // a spray while the activator stays
+    {"door_open", Make<CGmObjEffectDoorOpen>},   // slides along the curve while the activator stays
+    {"curve_spin", Make<CGmObjEffectCurveSpin>}, // travels the curve for ever
+    {"rotor", Make<CGmObjEffectRotor>},          // turns about the owner's z axis
+};
+
+} // namespace
+
+CGmObjEffect* CreateEffect(const std::string& name) {
+    for (const EffectKind& kind : kEffectKinds)
+        if (name == kind.name) return kind.create();
     return nullptr;
 }
