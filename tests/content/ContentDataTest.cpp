@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -50,7 +51,7 @@ TEST(ContentData, TheFilesTheGameNamesExist) {
                           "tex/target_frame_00a.png", "tex/dot_00a.png", "tex/blank_white_00a.png",
                           "tex/flash_yellow_00a.png", "tex/shot_rocket_trail_00a.png", "weapon/lazer_std.xml",
                           "weapon/beamer_std.xml", "weapon/rocket_std.xml", "audio/bab.ogg",
-                          "model/cockpit/cockpit_00e_skeleton.xml"})
+                          "model/cockpit/cockpit_00e_skeleton.xml", "tex/explosion_00a.png", "tex/explosion_ring_00a.png"})
         EXPECT_TRUE(DataExists(f)) << f;
     for (const char* s : {"SPDKick005b.wav", "ur_00c.wav", "tac_00a.ogg", "sample/Claves_conv_00a.wav",
                           "sample/Tom_5_conv_00a.wav", "es_mono/key_00b.wav", "es_mono/noise_colored_00b.wav",
@@ -75,6 +76,162 @@ TEST(ContentData, TheFilesTheGameNamesExist) {
         {"shot_rocket_00a", "shot_rocket_00a.obj"},
     };
     for (const auto& [model, file] : models) ExpectMaterials(model, file);
+}
+
+// An animated-object XML: the md5 files it names exist, its actions' sounds are available.
+void ExpectAnimationFiles(const std::string& xml) {
+    SCOPED_TRACE(xml);
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData(xml);
+    ASSERT_EQ(doc.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* anim = doc.FirstChildElement("animation");
+    ASSERT_NE(anim, nullptr);
+    ASSERT_NE(anim->Attribute("mesh"), nullptr);
+    EXPECT_TRUE(DataExists(anim->Attribute("mesh"))) << anim->Attribute("mesh");
+    int anims = 0;
+    for (const tinyxml2::XMLAttribute* a = anim->FirstAttribute(); a; a = a->Next())
+        if (std::strncmp(a->Name(), "anim_", 5) == 0) {
+            ++anims;
+            EXPECT_TRUE(DataExists(a->Value())) << a->Value();
+        }
+    EXPECT_GE(anims, 1);
+    for (const tinyxml2::XMLElement* e = anim->FirstChildElement("action"); e; e = e->NextSiblingElement("action"))
+        if (const char* sound = e->Attribute("sound")) {
+            EXPECT_TRUE(SoundAvailable(sound)) << sound;
+        }
+}
+
+// The "mesh" and "animation" elements of an enemy or item file (animation paths are relative to dir).
+void ExpectLookFiles(const tinyxml2::XMLElement* parent, const std::string& dir) {
+    for (const tinyxml2::XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = e->Name();
+        if (name == "animation") {
+            ExpectAnimationFiles(dir + e->Attribute("file_name"));
+        } else if (name == "mesh") {
+            const std::string sub = e->Attribute("sub_dir"), file = e->Attribute("file_name");
+            EXPECT_TRUE(DataExists("model/" + sub + "/" + file)) << sub << "/" << file;
+            ExpectMaterials(sub, file);
+        }
+        ExpectLookFiles(e, dir);
+    }
+}
+
+void ExpectWeaponFiles(const std::string& file) {
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData(file);
+    ASSERT_EQ(doc.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << file;
+    const tinyxml2::XMLElement* w = doc.FirstChildElement("weapon");
+    ASSERT_NE(w, nullptr) << file;
+    for (const tinyxml2::XMLAttribute* a = w->FirstAttribute(); a; a = a->Next())
+        if (std::strncmp(a->Name(), "sound_", 6) == 0) {
+            EXPECT_TRUE(SoundAvailable(a->Value())) << file << ": " << a->Value();
+        }
+}
+
+std::vector<std::string> XmlFiles(const std::string& dir) {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(DataPath(dir)))
+        if (e.path().extension() == ".xml") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(ContentData, EnemiesNameOnlyWhatExists) {
+    int enemies = 0;
+    for (const std::string& f : XmlFiles("enemy")) {
+        tinyxml2::XMLDocument doc;
+        const std::string text = ReadData("enemy/" + f);
+        ASSERT_EQ(doc.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << f;
+        const tinyxml2::XMLElement* e = doc.FirstChildElement("enemy");
+        if (!e) continue; // an animated-object file, checked through the enemy that names it
+        SCOPED_TRACE(f);
+        ++enemies;
+        const std::string behavior = e->Attribute("behavior") ? e->Attribute("behavior") : "";
+        EXPECT_TRUE(behavior == "magnet" || behavior == "orient_and_shoot" || behavior == "move_random") << behavior;
+        EXPECT_GT(e->DoubleAttribute("strength"), 0.0);
+        EXPECT_GT(e->DoubleAttribute("activation_distance", -1), 0.0);
+        if (const char* w = e->Attribute("weapon")) ExpectWeaponFiles("weapon/" + std::string(w));
+        for (const char* tex : {"explosion_sprite", "explosion_billboard"}) {
+            ASSERT_NE(e->Attribute(tex), nullptr) << tex;
+            EXPECT_TRUE(DataExists("tex/" + std::string(e->Attribute(tex)))) << e->Attribute(tex);
+        }
+        for (const char* sound : {"sound_die", "sound_hit"}) {
+            ASSERT_NE(e->Attribute(sound), nullptr) << sound;
+            EXPECT_TRUE(SoundAvailable(e->Attribute(sound))) << e->Attribute(sound);
+        }
+        ExpectLookFiles(e, "enemy/");
+        EXPECT_NE(e->FirstChildElement("animation"), nullptr) << "enemies shoot and show their wind-up through an animation";
+    }
+    EXPECT_GE(enemies, 4);
+}
+
+TEST(ContentData, ItemsNameOnlyWhatExistsAndGiveSomething) {
+    const std::set<std::string> weapons = {"lazer_std", "beamer_std", "rocket_std"};
+    std::set<std::string> types;
+    for (const std::string& f : XmlFiles("item")) {
+        tinyxml2::XMLDocument doc;
+        const std::string text = ReadData("item/" + f);
+        ASSERT_EQ(doc.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << f;
+        const tinyxml2::XMLElement* e = doc.FirstChildElement("item");
+        if (!e) continue;
+        SCOPED_TRACE(f);
+        // The game takes the contents only from attributes that stand after "type".
+        const tinyxml2::XMLAttribute* a = e->FirstAttribute();
+        while (a && std::strcmp(a->Name(), "type") != 0) {
+            for (const char* late : {"weapon_name", "energy", "ammo", "key"}) EXPECT_STRNE(a->Name(), late);
+            a = a->Next();
+        }
+        ASSERT_NE(a, nullptr) << "no type";
+        const std::string type = a->Value();
+        types.insert(type);
+        if (type == "weapon" || type == "ammo") {
+            EXPECT_TRUE(weapons.count(e->Attribute("weapon_name") ? e->Attribute("weapon_name") : "")) << "weapon_name";
+            EXPECT_GT(e->IntAttribute("ammo"), 0);
+        } else if (type == "energy") {
+            EXPECT_GT(e->DoubleAttribute("energy"), 0.0);
+        } else if (type == "key") {
+            EXPECT_GE(e->IntAttribute("key", -1), 0);
+            EXPECT_LE(e->IntAttribute("key", -1), 31);
+            EXPECT_NE(e->FirstChildElement("mesh"), nullptr) << "the cockpit shows a key's first mesh";
+        } else {
+            ADD_FAILURE() << "unknown type " << type;
+        }
+        EXPECT_TRUE(e->FirstChildElement("mesh") || e->FirstChildElement("animation")) << "an item has a look";
+        ExpectLookFiles(e, "item/");
+    }
+    EXPECT_EQ(types, (std::set<std::string>{"weapon", "energy", "ammo", "key"}));
+}
+
+// Enemies and items placed in the levels read files that exist, and links name objects of the level.
+TEST(ContentData, LevelsPlaceEnemiesAndItemsThatExist) {
+    for (const char* level : {"hangar_00a", "canyon_00a"}) {
+        SCOPED_TRACE(level);
+        LevelFile file;
+        ASSERT_TRUE(file.Load(level));
+        std::set<std::string> names;
+        for (const LevelObject& o : file.objects) names.insert(o.name);
+        int enemies = 0, items = 0;
+        for (const tinyxml2::XMLElement* ent = file.root->FirstChildElement("entity"); ent; ent = ent->NextSiblingElement("entity"))
+            for (const tinyxml2::XMLElement* e = ent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                const std::string kind = e->Name();
+                const char* fileName = e->Attribute("file_name");
+                if (kind == "object_dynamic_enemy_xml") {
+                    ++enemies;
+                    ASSERT_NE(fileName, nullptr);
+                    EXPECT_TRUE(DataExists("enemy/" + std::string(fileName))) << fileName;
+                } else if (kind == "object_kinematic_item") {
+                    ++items;
+                    ASSERT_NE(fileName, nullptr);
+                    EXPECT_TRUE(DataExists("item/" + std::string(fileName))) << fileName;
+                }
+                for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
+                    if (std::strncmp(a->Name(), "link", 4) == 0) {
+                        EXPECT_TRUE(names.count(a->Value())) << a->Value();
+                    }
+            }
+        EXPECT_GE(enemies, 2);
+        EXPECT_GE(items, 2);
+    }
 }
 
 TEST(ContentData, TheBeamIsOneUnitLongAlongZ) {

@@ -14,5 +14,9 @@ void MakeCockpit(FileStore& fs);
 void MakeLevels(FileStore& fs);
 void MakeWeapons(FileStore& fs);
 void MakeSounds(FileStore& fs);
+// Enemy models, animations and descriptions, and the enemies' weapon.
+void MakeEnemies(FileStore& fs);
+// Pickups: their models and descriptions.
+void MakeItems(FileStore& fs);
 
 } // namespace content

@@ -41,7 +41,9 @@ std::string MatrixXml(const Frame& f) {
 }
 
 void Level::AddObject(const Object& o) {
-    std::string e = "  <entity>\n    <" + o.kind + " name=\"" + o.name + "\" collidable=\"" + (o.collidable ? "1" : "0") +
+    std::string e = "  <entity>\n    <" + o.kind + " name=\"" + o.name + "\"";
+    if (!o.fileName.empty()) e += " file_name=\"" + o.fileName + "\"";
+    e += std::string(" collidable=\"") + (o.collidable ? "1" : "0") +
                     "\" visible=\"" + (o.visible ? "1" : "0") + "\"";
     if (!o.render.empty()) e += " render=\"" + o.render + "\"";
     if (!o.trigger.empty()) e += " trigger=\"" + o.trigger + "\"";
@@ -49,6 +51,7 @@ void Level::AddObject(const Object& o) {
     if (!o.curve.empty()) e += " curve=\"" + o.curve + "\"";
     if (!o.effect.empty()) e += " effect=\"" + o.effect + "\"";
     for (const auto& [key, value] : o.params) e += " param_" + key + "=\"" + Num(value) + "\"";
+    for (size_t i = 0; i < o.links.size(); ++i) e += " link" + std::to_string(i) + "=\"" + o.links[i] + "\"";
     e += ">\n      <mesh name=\"" + o.mesh + "\"/>\n      " + MatrixXml(o.frame) + "\n    </" + o.kind + ">\n  </entity>\n";
     entities += e;
 }

@@ -53,6 +53,7 @@ class Level {
 
     // A mesh file of this level; the mesh is named after the file.
     void PutMesh(const Mesh& m);
+    bool HasMesh(const std::string& meshName) const { return fs.Has("model/" + name + "/" + meshName + ".obj"); }
     // Objects: each writes its mesh (unless `reuse`) and an entity.
     struct Object {
         std::string kind = "object_static"; // element name
@@ -60,7 +61,9 @@ class Level {
         std::string mesh;
         Frame frame;
         bool collidable = true, visible = true;
+        std::string fileName;               // enemies read enemy/<fileName>, items item/<fileName>
         std::string render, trigger, effect, curve;
+        std::vector<std::string> links;     // names of the objects this one links to
         double mass = -1;
         std::vector<std::pair<std::string, double>> params;
     };

@@ -106,6 +106,68 @@ Level::Object Static(const std::string& name, Frame f = {}) {
     return o;
 }
 
+// A pickup at `at`: the item file says what it is and how it looks; the level's box (not drawn) is
+// its pickup volume.
+Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at) {
+    const std::string mesh = L.name + "_pickup";
+    if (!L.HasMesh(mesh)) {
+        Mesh box;
+        box.name = mesh;
+        box.material = "m_panel_00a";
+        box.BoxUnit({-3, -3, -3}, {3, 3, 3});
+        L.PutMesh(box);
+    }
+    Level::Object o;
+    o.kind = "object_kinematic_item";
+    o.name = name;
+    o.fileName = file;
+    o.mesh = mesh;
+    o.frame = Translate(at);
+    return o;
+}
+
+// An enemy: the enemy file gives its look and behaviour, the level's box (not drawn) its body.
+// Its mass sets how briskly the behaviour's fixed forces move it: heavy turrets turn smoothly toward
+// the player instead of spinning round, light mines and crawlers dart and hop.
+Level::Object Enemy(Level& L, const std::string& name, const std::string& file, V3 half, const Frame& f,
+                    double mass) {
+    const std::string mesh = L.name + "_body_" + file.substr(0, file.find('.'));
+    if (!L.HasMesh(mesh)) {
+        Mesh box;
+        box.name = mesh;
+        box.material = "m_panel_00a";
+        box.BoxUnit(-half, half);
+        L.PutMesh(box);
+    }
+    Level::Object o;
+    o.kind = "object_dynamic_enemy_xml";
+    o.name = name;
+    o.fileName = file;
+    o.mesh = mesh;
+    o.frame = f;
+    o.mass = mass;
+    return o;
+}
+
+// An invisible volume that starts the effects of the objects it links to while the player is inside.
+Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links) {
+    Mesh box;
+    box.name = L.name + "_" + name;
+    box.material = "m_panel_00a";
+    box.BoxUnit(lo, hi);
+    L.PutMesh(box);
+    Level::Object o = Static(box.name);
+    o.name = name;
+    o.visible = false;
+    o.trigger = "start_linked_effects";
+    o.links = links;
+    return o;
+}
+
+// Sizes of the enemies' bodies (half extents), about their models' boxes.
+const V3 kMineHalf{2.6, 2.6, 2.6}, kGunshipHalf{3.0, 1.3, 2.6}, kCrawlerHalf{3.0, 1.3, 2.3};
+const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
+
 void Hangar(FileStore& fs) {
     Level L(fs, "hangar_00a");
     L.step = 40;
@@ -141,6 +203,7 @@ void Hangar(FileStore& fs) {
     L.AddSpace({440, 0, -600}, {520, 320, -520}, shaft);      // 5 lift shaft
     L.AddSpace({520, 240, -580}, {800, 290, -540}, corridor); // 6 upper corridor
     L.AddSpace({800, 200, -640}, {920, 330, -480}, bay);      // 7 gate room
+    L.AddSpace({-220, 0, -600}, {-160, 44, -540}, corridor);  // 8 alcove behind the key door
     L.BuildShell();
 
     // Lamps under the ceilings.
@@ -286,6 +349,52 @@ void Hangar(FileStore& fs) {
         L.PutMesh(stripes);
         L.AddObject(Static(stripes.name));
     }
+
+    // Pickups on the way: the laser in the start bay, the amber key in the corridor (seen before its
+    // door), energy in the corridor to the shaft, and more energy behind the key door.
+    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 30, -60}));
+    L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {0, 30, -300}));
+    L.AddObject(Item(L, "item_energy", "energy_00a.xml", {230, 40, -560}));
+    L.AddObject(Item(L, "item_energy_alcove", "energy_00a.xml", {-195, 20, -570}));
+    // The amber door: a slab in the alcove's mouth in the hall's west wall. With key 0, waiting in
+    // front of it slides it up behind the wall above the opening.
+    {
+        Mesh door;
+        door.name = "hangar_00a_door";
+        door.material = "m_hazard_00a";
+        door.Box({-1, -22, -30}, {1, 22, 30}, 16);
+        L.PutMesh(door);
+        const V3 shut{-163, 22, -570}, open{-163, 68, -570};
+        L.AddCurve("door_lift", {shut, shut + (open - shut) * (1.0 / 3), shut + (open - shut) * (2.0 / 3), open});
+        Level::Object o;
+        o.kind = "object_kinematic";
+        o.name = "alcove_door";
+        o.mesh = door.name;
+        o.frame = Translate(shut);
+        o.curve = "door_lift";
+        o.effect = "door_open";
+        o.params.push_back({"effect_key_start", 0});
+        o.params.push_back({"effect_move_speed", 0.5});
+        L.AddObject(o);
+        L.AddObject(EffectTrigger(L, "alcove_door_trigger", {-158, 0, -604}, {-124, 46, -536}, {"alcove_door"}));
+    }
+    // A vent in the corridor wall that sprays sparks while the player passes it.
+    {
+        Mesh vent;
+        vent.name = "hangar_00a_vent";
+        vent.material = "m_hazard_00a";
+        vent.Box({-1.5, -4, -4}, {1.5, 4, 4}, 16);
+        L.PutMesh(vent);
+        Level::Object o = Static(vent.name, Translate({18.5, 30, -210}));
+        o.name = "vent_spray";
+        o.effect = "particles";
+        L.AddObject(o);
+        L.AddObject(EffectTrigger(L, "vent_spray_trigger", {-20, 10, -250}, {20, 50, -170}, {"vent_spray"}));
+    }
+    // Enemies in the hall, weak ones: a gunship high on the left as the player comes in, facing the
+    // way in, and a mine drone over the far right that homes in on the player at the turn.
+    L.AddObject(Enemy(L, "hall_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(50, {-60, 80, -450}), kGunshipMass));
+    L.AddObject(Enemy(L, "hall_mine", "mine_00a.xml", kMineHalf, Translate({60, 70, -650}), kMineMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.3, -1.0, -0.4}, {0.45, 0.5, 0.6}});
     L.AddLight({"point", {0, 50, -50}, {}, {0.9, 0.9, 1.0}, 120});
@@ -486,6 +595,19 @@ void Canyon(FileStore& fs) {
         o.render = "post_blend";
         L.AddObject(o);
     }
+
+    // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
+    L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));
+    L.AddObject(Item(L, "item_key_1", "key_1_00a.xml", {-400, 45, -970}));
+    // A gunship at the canyon's bend faces the player flying in; it carries the rocket launcher,
+    // which falls where it dies. A crawler hops about the western canyon below the way.
+    L.AddObject(Item(L, "item_launcher", "launcher_00a.xml", {25, 90, -395}));
+    {
+        Level::Object o = Enemy(L, "bend_gunship", "gunship_00a.xml", kGunshipHalf, Translate({25, 90, -395}), kGunshipMass);
+        o.links.push_back("item_launcher");
+        L.AddObject(o);
+    }
+    L.AddObject(Enemy(L, "canyon_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {-100, 20, -340}), kCrawlerMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.8, -0.55, 0.45}, {1.0, 0.78, 0.6}});
     L.AddLight({"point", {-400, 50, -560}, {}, {1.0, 0.6, 0.3}, 120});

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
         content::MakeCockpit(fs);
         content::MakeLevels(fs);
         content::MakeWeapons(fs);
+        content::MakeEnemies(fs);
+        content::MakeItems(fs);
         content::MakeSounds(fs);
         if (!fs.WriteAll(out)) return 1;
         if (list)

@@ -9,6 +9,7 @@
 // Run from the repository root (the game's data/ is read from there) on a display (xvfb-run).
 // The scene is drawn at 256 x 128 with the game's projection and saved enlarged three times.
 #include "gfx/Light.h"
+#include "gfx/Md5.h"
 #include "gfx/Mesh.h"
 #include "gfx/MeshObj.h"
 #include "gfx/Texture.h"
@@ -284,12 +285,43 @@ int LevelView(int argc, char** argv) {
 
 } // namespace
 
+// One frame of an animation of a skeletal model, turned by `yaw` degrees about y and tilted toward the
+// viewer, at (0, 0, -DIST).
+int Md5View(char** argv) {
+    const std::string mesh = argv[2], anim = argv[3];
+    const int frame = std::atoi(argv[4]);
+    const float dist = static_cast<float>(std::atof(argv[5])), yaw = static_cast<float>(std::atof(argv[6]));
+    ResourceSet set;
+    Md5Model* model = set.GetMD5Model(mesh, {anim});
+    if (!model || model->anims.empty() || frame < 0 || frame >= model->anims[0]->numFrames) {
+        std::fprintf(stderr, "no frame %d of %s in %s\n", frame, anim.c_str(), mesh.c_str());
+        return 1;
+    }
+    Upload(set);
+    Projection();
+    glClearColor(0.12f, 0.13f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_CULL_FACE);
+    DirectionalLight0(1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(0, 0, -dist);
+    glRotatef(20, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
+    const Md5Anim& a = *model->anims[0];
+    for (int p = 0; p < a.partCount; ++p) a.frameMeshes[static_cast<size_t>(frame * a.partCount + p)]->Draw();
+    return SavePng(argv[7]) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const bool model = argc >= 6 && !std::strcmp(argv[1], "model");
     const bool level = argc >= 10 && !std::strcmp(argv[1], "level");
-    if (!model && !level) {
+    const bool md5 = argc >= 8 && !std::strcmp(argv[1], "md5");
+    if (!model && !level && !md5) {
         std::fprintf(stderr, "usage: qvpreview model MODEL FILE DIST OUT.png [--menu] [--all]\n"
-                             "       qvpreview level LEVEL X Y Z DX DY DZ OUT.png [--cockpit]\n");
+                             "       qvpreview level LEVEL X Y Z DX DY DZ OUT.png [--cockpit]\n"
+                             "       qvpreview md5 MESH ANIM FRAME DIST YAW OUT.png\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -300,7 +332,7 @@ int main(int argc, char** argv) {
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) return 1;
     glShadeModel(GL_SMOOTH);
-    const int rc = model ? Model(argc, argv) : LevelView(argc, argv);
+    const int rc = model ? Model(argc, argv) : md5 ? Md5View(argv) : LevelView(argc, argv);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -378,6 +378,44 @@ std::string AmbCanyon() {
     return p.Text(side(0.0, 303), side(0.37, 404), loop);
 }
 
+// Enemies: a falling laser bolt lower and slower than the player's, a whine that rises while an
+// enemy winds up to fire, a metallic clank when one is hit and a long crumbling blast when it dies.
+std::string EnemyShot() {
+    Patch p;
+    S f = p.Glide(p.Start(), 0.3, 900, 140, 3);
+    S tone = p.AddS(p.Mul(p.Saw(f, 1), 0.5), p.Mul(p.Pls(p.Mad(f, 0.5, 0), 1), 0.3));
+    S s = p.Mul(p.Lp(tone, 2200, 0.4), p.Mul(p.Env(p.Start(), 0.32, 0.01, 1, 3), 0.5));
+    return p.Text(s, s, 0.34);
+}
+
+std::string EnemyCharge() {
+    Patch p;
+    S f = p.Glide(p.Start(), 0.7, 180, 1400, -2);
+    S wobble = p.Lfo(14, 1, 0.6, 1.0);
+    S tone = p.Mul(p.AddS(p.Sin(f), p.Mul(p.Tri(p.Mad(f, 1.5, 0), 1), 0.35)), wobble);
+    S s = p.Mul(tone, p.Mul(p.Swell(p.Start(), 0.75, 0.85), 0.32));
+    return p.Text(s, s, 0.76);
+}
+
+std::string EnemyHit() {
+    Patch p;
+    S clank = p.Drum(p.Start(), 0.18, 0.0, 520, 380, 0.8, 0.003, 5, 7, 61);
+    S ring = p.Mul(p.AddS(p.Sin(1730), p.Mul(p.Sin(2615), 0.6)), p.Env(p.Start(), 0.25, 0.005, 1, 6));
+    S s = p.AddS(p.Mul(clank, 0.5), p.Mul(ring, 0.18));
+    return p.Text(s, s, 0.27);
+}
+
+std::string EnemyDie() {
+    Patch p;
+    S n = p.Noise(8080);
+    S roar = p.Mul(p.Lp(n, p.Glide(p.Start(), 1.2, 4000, 90, 3), 0.35), p.Env(p.Start(), 1.3, 0.01, 1, 2.5));
+    S boom = p.Drum(p.Start(), 0.8, -0.4, 38, 110, 0.25, 0.004, 3, 5, 13);
+    S fall = p.Mul(p.Sin(p.Glide(p.Start(), 0.9, 700, 60, 2)), p.Env(p.Start(), 0.9, 0.02, 1, 3));
+    S crackle = p.Mul(p.Hp(n, 2500), p.Mul(p.Env(p.At(0.25), 0.6, 0.05, 1, 4), 0.25));
+    S s = p.Sum({p.Mul(roar, 0.55), p.Mul(boom, 0.5), p.Mul(fall, 0.2), crackle});
+    return p.Text(s, s, 1.35);
+}
+
 // Sounds rendered here.
 std::string Kick() {
     Patch p;
@@ -539,6 +577,10 @@ void MakeSounds(FileStore& fs) {
     fs.Put("audio/es_mono/hit_00a.txt", Hit());
     fs.Put("audio/es_mono/blast_00a.txt", Blast());
     fs.Put("audio/es_mono/ammo_00a.txt", Ammo());
+    fs.Put("audio/es_mono/enemy_shot_00a.txt", EnemyShot());
+    fs.Put("audio/es_mono/enemy_charge_00a.txt", EnemyCharge());
+    fs.Put("audio/es_mono/enemy_hit_00a.txt", EnemyHit());
+    fs.Put("audio/es_mono/enemy_die_00a.txt", EnemyDie());
     fs.Put("audio/es_stereo/amb_hangar_00a.txt", AmbHangar());
     fs.Put("audio/es_stereo/amb_canyon_00a.txt", AmbCanyon());
     // Rendered here.

@@ -422,6 +422,64 @@ void Skybox(FileStore& fs, const std::string& name, SkyFn sky, int size) {
     }
 }
 
+// Skins of enemies and items: hull plates in the left half, a glowing surface in the right half
+// (models put their pieces into either half, see Solids.h). The glow is brightest along its middle
+// and runs in soft bands, so it reads the same whichever way a piece maps it.
+Image SkinTexture(int size, C3 hull, C3 seam, C3 glow, uint32_t seed) {
+    Image im(size, size, 3);
+    const int half = size / 2, cell = size / 4;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            C3 c;
+            if (x < half) {
+                const int cx = x % cell, cy = y % cell, plate = x / cell + (y / cell) * 2;
+                double shade = 1.25 + 0.15 * Hash3(plate, 1, 0, seed) + 0.12 * PFbm(x, y, size, 4, 3, seed + 3);
+                c = Scale(hull, shade);
+                if (cx == 0 || cy == 0) c = Scale(hull, 1.6);
+                if (cx == cell - 1 || cy == cell - 1) c = Scale(hull, 0.6);
+                if (cy == cell / 2 && cx > 2 && cx < cell - 3 && plate % 2 == 0) c = seam; // a lit seam
+            } else {
+                const double u = (x - half + 0.5) / half;
+                const double core = std::pow(std::sin(M_PI * u), 2.0);
+                const double band = 0.8 + 0.2 * std::sin(2 * M_PI * y * 4.0 / size);
+                c = Mix(Scale(glow, 0.55), C3{1.0f, 1.0f, 0.95f}, 0.55 * core * band);
+            }
+            Put(im, x, y, c);
+        }
+    return im;
+}
+
+// The explosion's particles: a ragged fire ball, white-hot inside, orange and then smoky red at the rim.
+Image Fireball(int size, uint32_t seed) {
+    Image im(size, size, 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double n = PFbm(x, y, size, 4, 4, seed);
+            const double heat = Clamp01(1 - r * 1.25 + 0.35 * n);
+            C3 c = Mix(C3{0.55f, 0.1f, 0.04f}, C3{1.0f, 0.55f, 0.1f}, SmoothStep(0.0, 0.5, heat));
+            c = Mix(c, C3{1.0f, 0.97f, 0.8f}, SmoothStep(0.55, 0.95, heat));
+            Put(im, x, y, c, Clamp01(heat * 1.6) * SmoothStep(1.0, 0.75, r));
+        }
+    return im;
+}
+
+// The explosion's billboard: a bright shock ring with a faint glow inside.
+Image ShockRing(int size) {
+    Image im(size, size, 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double ring = std::exp(-std::pow((r - 0.78) / 0.09, 2));
+            const double inside = 0.25 * Clamp01(1 - r / 0.78);
+            const double a = Clamp01(ring + inside) * (r < 1 ? 1 : 0);
+            Put(im, x, y, Mix(C3{1.0f, 0.6f, 0.2f}, C3{1.0f, 1.0f, 0.9f}, ring), a);
+        }
+    return im;
+}
+
 void Png(FileStore& fs, const std::string& name, const Image& im) { fs.Put("tex/" + name, EncodePng(im)); }
 
 } // namespace
@@ -460,6 +518,19 @@ void MakeTextures(FileStore& fs) {
     Png(fs, "blank_white_00a.png", Solid(8, C3{1, 1, 1}, 1.0));
     Png(fs, "flash_yellow_00a.png", Glow(32, C3{1.0f, 1.0f, 0.7f}, C3{1.0f, 0.7f, 0.1f}, 1.6));
     Png(fs, "shot_rocket_trail_00a.png", Smoke(32, 26));
+    // Enemies and items (hull left, glow right), and the enemies' explosion.
+    Png(fs, "enemy_mine_00a.png", SkinTexture(64, C3{0.42f, 0.16f, 0.14f}, C3{1.0f, 0.5f, 0.1f}, C3{1.0f, 0.35f, 0.1f}, 40));
+    Png(fs, "enemy_gunship_00a.png", SkinTexture(64, C3{0.4f, 0.45f, 0.5f}, C3{0.9f, 0.2f, 0.2f}, C3{1.0f, 0.15f, 0.1f}, 41));
+    Png(fs, "enemy_crawler_00a.png", SkinTexture(64, C3{0.3f, 0.38f, 0.18f}, C3{0.8f, 1.0f, 0.2f}, C3{0.7f, 1.0f, 0.15f}, 42));
+    Png(fs, "enemy_boss_00a.png", SkinTexture(64, C3{0.3f, 0.22f, 0.4f}, C3{1.0f, 0.3f, 0.8f}, C3{0.95f, 0.2f, 1.0f}, 43));
+    Png(fs, "item_lazer_00a.png", SkinTexture(32, C3{0.5f, 0.52f, 0.55f}, C3{1.0f, 0.4f, 0.2f}, C3{1.0f, 0.4f, 0.2f}, 44));
+    Png(fs, "item_rocket_00a.png", SkinTexture(32, C3{0.75f, 0.75f, 0.72f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 45));
+    Png(fs, "item_launcher_00a.png", SkinTexture(32, C3{0.35f, 0.38f, 0.3f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 46));
+    Png(fs, "item_energy_00a.png", SkinTexture(32, C3{0.55f, 0.6f, 0.65f}, C3{0.3f, 0.6f, 1.0f}, C3{0.25f, 0.55f, 1.0f}, 47));
+    Png(fs, "item_key_0_00a.png", SkinTexture(32, C3{0.75f, 0.6f, 0.2f}, C3{1.0f, 0.85f, 0.2f}, C3{1.0f, 0.8f, 0.1f}, 48));
+    Png(fs, "item_key_1_00a.png", SkinTexture(32, C3{0.2f, 0.55f, 0.65f}, C3{0.3f, 1.0f, 1.0f}, C3{0.2f, 0.9f, 1.0f}, 49));
+    Png(fs, "explosion_00a.png", Fireball(64, 50));
+    Png(fs, "explosion_ring_00a.png", ShockRing(64));
     // Skies.
     Skybox(fs, "sky_hangar_00a", SkyNight, 128);
     Skybox(fs, "sky_canyon_00a", SkyDusk, 128);

@@ -1,0 +1,158 @@
+// The pickups: a laser and a rocket launcher (weapons), a rocket pack (ammunition), an energy cell
+// (an animated model) and two keys, each with its item XML. Items spin about +y and bob; the keys
+// stand upright in the xy plane, so the cockpit's key display, which draws a key's first mesh facing
+// the eye, shows them whole. The display draws them at 0.8 × slot width / 25 per unit: keys are about
+// 14 units tall, the other items about 5.
+#include "Content.h"
+#include "Rig.h"
+
+namespace content {
+
+namespace {
+
+Material ItemMat(const std::string& name, const std::string& texture, V3 glow) {
+    Material m;
+    m.name = name;
+    m.texture = texture;
+    m.ka = {0.4, 0.4, 0.4};
+    m.kd = {0.85, 0.85, 0.85};
+    m.ks = {0.3, 0.3, 0.3};
+    m.ns = 30;
+    m.ke = glow * 0.5;
+    return m;
+}
+
+// One OBJ model with its library under model/<name>/, textured with tex/<name>.png.
+void PutObj(FileStore& fs, const std::string& name, Mesh m, V3 glow) {
+    m.name = name;
+    m.material = "m_" + name;
+    fs.Put("model/" + name + "/" + name + ".obj", WriteObj(name + ".mtl", {m}));
+    fs.Put("model/" + name + "/" + name + ".mtl", WriteMtl({ItemMat(m.material, name + ".png", glow)}));
+}
+
+// A hand laser: a body with a grip, a barrel along +z ringed by glowing coils.
+Mesh Laser() {
+    Mesh m;
+    Mesh body;
+    body.BoxUnit({-0.6, -0.5, -1.8}, {0.6, 0.6, 0.6});
+    m.Append(Hull(body));
+    Mesh grip;
+    grip.BoxUnit({-0.4, -1.9, -1.5}, {0.4, -0.5, -0.6});
+    m.Append(Hull(grip));
+    m.Append(Hull(Frustum(6, 0.35, 0.3, 0.6, 2.6)));
+    for (double z : {1.0, 1.6, 2.2}) m.Append(Glowing(Moved(Ring(6, 0.3, 0.6, 0.25), Translate({0, 0, z}))));
+    m.Append(Glowing(Frustum(6, 0.2, 0.2, 2.6, 2.8)));
+    return m;
+}
+
+// One rocket along +z: body, nose and a glowing band.
+Mesh OneRocket(V3 at, double len) {
+    Mesh m = Hull(Frustum(6, 0.42, 0.42, -len / 2, len / 2 - 0.8));
+    m.Append(Hull(Frustum(6, 0.42, 0, len / 2 - 0.8, len / 2)));
+    m.Append(Glowing(Frustum(6, 0.46, 0.46, -0.2, 0.3)));
+    m.Apply(Translate(at));
+    return m;
+}
+
+// Ammunition: three rockets standing in a clamp.
+Mesh RocketPack() {
+    Mesh m;
+    for (int i = 0; i < 3; ++i) {
+        const double a = 2 * M_PI * i / 3;
+        Mesh r = OneRocket({0.55 * std::cos(a), 0, 0.55 * std::sin(a)}, 4.2);
+        r.Apply(ZAlong({0, 1, 0}, {0, 0, 0}));
+        m.Append(r);
+    }
+    m.Append(Glowing(Moved(Ring(6, 1.0, 1.35, 0.5), ZAlong({0, 1, 0}, {0, -0.6, 0}))));
+    return m;
+}
+
+// The launcher: a block with three tubes along +z and a sight on top.
+Mesh Launcher() {
+    Mesh m;
+    Mesh block;
+    block.BoxUnit({-1.3, -0.9, -1.6}, {1.3, 0.5, 1.2});
+    m.Append(Hull(block));
+    for (double x : {-0.75, 0.0, 0.75}) {
+        m.Append(Hull(Moved(Frustum(6, 0.36, 0.36, 1.2, 2.6), Translate({x, -0.2, 0}))));
+        m.Append(Glowing(Moved(Frustum(6, 0.24, 0.24, 2.6, 2.7), Translate({x, -0.2, 0}))));
+    }
+    Mesh sight;
+    sight.BoxUnit({-0.2, 0.5, -0.8}, {0.2, 1.1, 0.6});
+    m.Append(Glowing(sight));
+    return m;
+}
+
+// A key upright in the xy plane: a ring bow on top, a shaft down and two teeth.
+Mesh Key() {
+    Mesh m = Glowing(Moved(Ring(10, 2.0, 3.4, 1.0), Translate({0, 3.6, 0})));
+    Mesh shaft;
+    shaft.BoxUnit({-0.55, -7.0, -0.5}, {0.55, 0.3, 0.5});
+    m.Append(Hull(shaft));
+    for (double y : {-6.8, -4.9}) {
+        Mesh tooth;
+        tooth.BoxUnit({0.55, y, -0.4}, {2.3, y + 1.1, 0.4});
+        m.Append(Hull(tooth));
+    }
+    return m;
+}
+
+// The energy cell: a glowing core in two rings that turn about different axes.
+Animated EnergyCell() {
+    Animated a;
+    a.name = "item_energy_00a";
+    SkinnedModel& m = a.model;
+    const int core = m.AddJoint("core", -1, {0, 0, 0});
+    const int part = m.AddPart(a.name + ".png");
+    m.Attach(part, Glowing(Ball(8, 5, {1.1, 1.5, 1.1})), core);
+    Mesh cap = Hull(Frustum(6, 0.8, 0.5, 0, 0.5));
+    m.Attach(part, Moved(cap, ZAlong({0, 1, 0}, {0, 1.3, 0})), core);
+    m.Attach(part, Moved(cap, ZAlong({0, -1, 0}, {0, -1.3, 0})), core);
+    const int inner = m.AddJoint("ring_inner", core, {0, 0, 0});
+    m.Attach(part, Hull(Ring(10, 1.7, 2.1, 0.3)), inner);
+    const int outer = m.AddJoint("ring_outer", core, {0, 0, 0}, AxisAngle({1, 0, 0}, M_PI / 2));
+    AttachLocal(m, part, Hull(Ring(10, 2.3, 2.6, 0.3)), outer);
+    // The upright ring turns once per loop, the flat one rocks.
+    a.idle = Frames(24, [&](double t) {
+        Pose p = m.bind;
+        Turn(p, inner, {0, 1, 0}, t * 2 * M_PI);
+        Turn(p, outer, {1, 0, 0}, 0.4 * std::sin(2 * M_PI * t));
+        Shift(p, core, {0, 0.15 * std::sin(2 * M_PI * t), 0});
+        return p;
+    });
+    return a;
+}
+
+std::string ItemXml(const std::string& name, const std::string& attributes, const std::string& look) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<item name=\"" + name + "\"" +
+           attributes + ">\n  " + look + "\n</item>\n";
+}
+std::string MeshLook(const std::string& model) {
+    return "<mesh sub_dir=\"" + model + "\" file_name=\"" + model + ".obj\"/>";
+}
+
+} // namespace
+
+void MakeItems(FileStore& fs) {
+    PutObj(fs, "item_lazer_00a", Laser(), {0.25, 0.08, 0.04});
+    PutObj(fs, "item_rocket_00a", RocketPack(), {0.15, 0.08, 0.02});
+    PutObj(fs, "item_launcher_00a", Launcher(), {0.15, 0.08, 0.02});
+    PutObj(fs, "item_key_0_00a", Key(), {0.45, 0.32, 0.0});
+    PutObj(fs, "item_key_1_00a", Key(), {0.0, 0.35, 0.45});
+    const Animated cell = EnergyCell();
+    PutAnimated(fs, cell, "item");
+
+    // "type" stands first: the game reads the attributes in order and takes contents only after it.
+    fs.Put("item/lazer_00a.xml", ItemXml("lazer_00a", " type=\"weapon\" weapon_name=\"lazer_std\" ammo=\"60\" rotation_y_speed=\"0.5\"",
+                                         MeshLook("item_lazer_00a")));
+    fs.Put("item/launcher_00a.xml", ItemXml("launcher_00a", " type=\"weapon\" weapon_name=\"rocket_std\" ammo=\"6\" rotation_y_speed=\"0.5\"",
+                                            MeshLook("item_launcher_00a")));
+    fs.Put("item/rockets_00a.xml", ItemXml("rockets_00a", " type=\"ammo\" weapon_name=\"rocket_std\" ammo=\"8\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",
+                                           MeshLook("item_rocket_00a")));
+    fs.Put("item/energy_00a.xml", ItemXml("energy_00a", " type=\"energy\" energy=\"0.25\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",
+                                          "<animation file_name=\"" + cell.name + "_anim.xml\"/>"));
+    fs.Put("item/key_0_00a.xml", ItemXml("key_0_00a", " type=\"key\" key=\"0\" rotation_y_speed=\"0.5\"", MeshLook("item_key_0_00a")));
+    fs.Put("item/key_1_00a.xml", ItemXml("key_1_00a", " type=\"key\" key=\"1\" rotation_y_speed=\"0.5\"", MeshLook("item_key_1_00a")));
+}
+
+} // namespace content
