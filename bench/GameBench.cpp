@@ -2,17 +2,26 @@
 // under Xvfb (llvmpipe): run from the repository root through bench/game_bench.sh.
 //
 //   Tick          one logic tick in play (player, level, physics) on the larger level, flying forward
+//   TickCrowd     the same tick, hovering, with 50 enemies and 50 items added ahead of the player
 //   Frame         one drawn frame (scene pass with the cockpit and sky, composite, swap), no tick
+//   FrameEnemies  Frame with 10 animated enemies in view, 20 to 60 units ahead
 //   MinimalFrame  the floor for Frame: ~2,000 lit triangles into 256 x 128, copied and enlarged
 //   Startup       construction to the first drawn menu frame, with the patch renderings present
 //   Counted/...   40 frames of each kind after a warm-up, in one call each (CountGameFrames,
-//                 CountMinimalFrames): what bench/frame_instructions.sh counts under callgrind
+//                 CountEnemyFrames, CountMinimalFrames): what bench/frame_instructions.sh counts
+//                 under callgrind
+//
+// QV_BENCH_SHOT=<file.png> makes FrameEnemies save its first frame there, and the same frame without
+// the enemies in <file.png>.without.png, to check what it draws.
 #include "GameDriver.h"
 
 #include "app/Menu.h"
 #include "app/World.h"
 #include "game/Level.h"
 #include "game/Player.h"
+#include "game/ShapeDynamicEnemy.h"
+#include "game/ShapeKinematicItem.h"
+#include "gfx/Mesh.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -20,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -84,17 +94,143 @@ struct Playing {
     bool ready = false;
 };
 
+// A place in the player's view: `ahead` units along its forward direction, `right` and `up` across.
+struct ViewPlace {
+    float right = 0, up = 0, ahead = 0;
+};
+
+// Adds enemies (mine, gunship, crawler in turn) at `enemyPlaces` and items (the four item files in
+// turn) at `itemPlaces` to the running level, as the level's loading would: description, body,
+// links, then the animated models' display lists. False when an object did not load.
+bool AddCrowd(Playing& game, const std::vector<ViewPlace>& enemyPlaces, const std::vector<ViewPlace>& itemPlaces) {
+    struct Kind {
+        const char* file;
+        float mass;
+    };
+    static const Kind kEnemies[] = {{"mine_00a.xml", 3}, {"gunship_00a.xml", 20}, {"crawler_00a.xml", 6}};
+    static const char* const kItems[] = {"lazer_00a.xml", "energy_00a.xml", "rockets_00a.xml", "key_0_00a.xml"};
+    // The pickup volume of every item: a 6-unit box, as the levels' pickup mesh.
+    static CGMesh pickupBox = [] {
+        CGMesh box;
+        for (int i = 0; i < 8; ++i) {
+            CGVertex v;
+            v.position = CVector4(i & 1 ? 3.0f : -3.0f, i & 2 ? 3.0f : -3.0f, i & 4 ? 3.0f : -3.0f);
+            box.vertices.push_back(v);
+        }
+        return box;
+    }();
+
+    CGmObjLevel* level = game.world->level;
+    const CGmObjShapePlayer* player = game.world->player;
+    if (!level || !player) return false;
+    gCurrentLevelResources = &level->resources;
+    const CVector4 forward = Normalized(player->forward);
+    const CVector4 right = Normalized(Cross(forward, player->up));
+    const CVector4 up = Cross(right, forward);
+    const auto place = [&](CGmObjShape& object, const ViewPlace& at) {
+        const CVector4 p = player->Position() + right * at.right + up * at.up + forward * at.ahead;
+        object.transform = Matrix4::Identity();
+        object.transform[12] = p.x;
+        object.transform[13] = p.y;
+        object.transform[14] = p.z;
+        object.collidable = true;
+    };
+
+    std::vector<CGmObjShape*> added;
+    for (size_t i = 0; i < enemyPlaces.size(); ++i) {
+        auto* enemy = new CGmObjShapeDynamicEnemyXML;
+        level->dynamics.Append(enemy);
+        const Kind& kind = kEnemies[i % std::size(kEnemies)];
+        place(*enemy, enemyPlaces[i]);
+        enemy->mass = kind.mass;
+        enemy->massGiven = true;
+        if (!enemy->LoadDescription(kind.file) || !enemy->animation) return false;
+        added.push_back(enemy);
+    }
+    for (size_t i = 0; i < itemPlaces.size(); ++i) {
+        auto* item = new CGmObjShapeKinematicItem;
+        level->kinematics.Append(item);
+        place(*item, itemPlaces[i]);
+        item->mesh = &pickupBox;
+        if (!item->LoadDescription(kItems[i % std::size(kItems)]) || item->type == CGmObjShapeKinematicItem::kNone)
+            return false;
+        added.push_back(item);
+    }
+    for (CGmObjShape* object : added) object->CreatePhysics();
+    for (CGmObjShape* object : added) object->AfterCreate();
+    level->GlCreate();
+    return true;
+}
+
+// Enemies and items that are still in play.
+int AliveEnemies(const CGmObjLevel& level) {
+    int n = 0;
+    level.dynamics.ForEach([&](CGmObjShape* s) {
+        if (const auto* e = dynamic_cast<const CGmObjShapeDynamicEnemy*>(s)) n += e->Alive();
+    });
+    return n;
+}
+int ActiveItems(const CGmObjLevel& level) {
+    int n = 0;
+    level.kinematics.ForEach([&](CGmObjShape* s) {
+        if (const auto* item = dynamic_cast<const CGmObjShapeKinematicItem*>(s)) n += item->active;
+    });
+    return n;
+}
+
 void BM_Tick(benchmark::State& state) {
     Playing game;
     if (!game.ready) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
-    const CVector4 start = game.world->player->Position();
-    for (auto _ : state) benchmark::DoNotOptimize(game.world->Tick());
-    state.counters["flown"] = Length(game.world->player->Position() - start);
+    CGmObjShapePlayer* player = game.world->player;
+    const CVector4 start = player->Position();
+    for (auto _ : state) {
+        // Flying on, the player takes damage; without the top-up it dies after a few thousand ticks
+        // and the rest of the run would time the crash splash instead of play.
+        player->energy = 1;
+        benchmark::DoNotOptimize(game.world->Tick());
+    }
+    state.counters["flown"] = Length(player->Position() - start);
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
+    state.counters["playing"] = game.world->ShowsPlay() && game.world->player == player; // still in play
+}
+
+// The tick with a crowd: 50 enemies and 50 items alternating over a 5 x 5 x 4 grid 8 units apart,
+// 30 to 54 units ahead of the player, all within the enemies' activation distance. The player
+// hovers (no key held) in front of them, and its energy is topped up before every tick so that the
+// mines and the gunships' shots cannot end the game while it is measured.
+void BM_TickCrowd(benchmark::State& state) {
+    Playing game;
+    if (!game.ready) {
+        state.SkipWithError("the game did not reach play (data/ and a display are needed)");
+        return;
+    }
+    game.world->PlayerInput(7, false, 0);
+    std::vector<ViewPlace> enemies, items;
+    for (int i = 0; i < 100; ++i) {
+        const ViewPlace at{8.0f * static_cast<float>(i % 5 - 2), 8.0f * static_cast<float>(i / 5 % 5 - 2),
+                           30.0f + 8.0f * static_cast<float>(i / 25)};
+        (i % 2 ? items : enemies).push_back(at);
+    }
+    if (!AddCrowd(game, enemies, items)) {
+        state.SkipWithError("the crowd did not load");
+        return;
+    }
+    CGmObjShapePlayer* player = game.world->player;
+    const CVector4 start = player->Position();
+    for (auto _ : state) {
+        player->energy = 1;
+        benchmark::DoNotOptimize(game.world->Tick());
+    }
+    state.counters["flown"] = Length(player->Position() - start);
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
+    state.counters["enemies_alive"] = game.world->level ? AliveEnemies(*game.world->level) : 0;
+    state.counters["items_left"] = game.world->level ? ActiveItems(*game.world->level) : 0;
+    state.counters["playing"] = game.world->ShowsPlay() && game.world->player == player; // still in play
 }
 
 // Drawing only: the frame's scene and composite steps, finished and shown, without the loop's pacing
@@ -113,6 +249,34 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) GameFrame(game);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// Ten enemies spread across the view above the cockpit, from 20 to 60 units away, alive and posed
+// (nothing moves, since no tick runs). Each is given by its distance and its place on the picture
+// as a fraction of that distance (right, up); on the larger level (hangar_00a) they all float in
+// the first hall, whose walls are 50 units to either side of the player.
+bool AddEnemiesInView(Playing& game) {
+    static const ViewPlace kOnPicture[] = {{-0.9f, -0.1f, 20}, {0.45f, -0.05f, 24}, {-0.35f, 0.15f, 28},
+                                           {1.1f, -0.15f, 33}, {0.2f, -0.1f, 37}, {-0.9f, 0.1f, 42},
+                                           {0.5f, 0.2f, 46},   {-0.6f, 0, 51},    {0.7f, 0.1f, 55},
+                                           {-0.15f, 0.05f, 60}};
+    std::vector<ViewPlace> enemies;
+    for (const ViewPlace& p : kOnPicture) enemies.push_back({p.right * p.ahead, p.up * p.ahead, p.ahead});
+    return AddCrowd(game, enemies, {});
+}
+
+void BM_FrameEnemies(benchmark::State& state) {
+    Playing game;
+    const char* shot = std::getenv("QV_BENCH_SHOT");
+    if (game.ready && shot) game.driver.Screenshot(std::string(shot) + ".without.png");
+    if (!game.ready || !AddEnemiesInView(game)) {
+        state.SkipWithError("the game did not reach play with its enemies (data/ and a display are needed)");
+        return;
+    }
+    if (shot) game.driver.Screenshot(shot);
+    for (auto _ : state) GameFrame(game);
+    state.counters["enemies_alive"] = AliveEnemies(*game.world->level);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -220,6 +384,12 @@ constexpr int kCountedFrames = 40;
     for (int i = 0; i < kCountedFrames; ++i) GameFrame(game);
 }
 
+// Not only not inlined: its body is CountGameFrames', and identical code folding would merge the two
+// into one symbol, which callgrind could then not tell apart.
+[[gnu::noipa]] void CountEnemyFrames(Playing& game) {
+    for (int i = 0; i < kCountedFrames; ++i) GameFrame(game);
+}
+
 [[gnu::noinline]] void CountMinimalFrames(MinimalScene& scene) {
     for (int i = 0; i < kCountedFrames; ++i) scene.Frame();
 }
@@ -232,6 +402,16 @@ void BM_CountedFrame(benchmark::State& state) {
     }
     for (int i = 0; i < kWarmUpFrames; ++i) GameFrame(game);
     for (auto _ : state) CountGameFrames(game);
+}
+
+void BM_CountedFrameEnemies(benchmark::State& state) {
+    Playing game;
+    if (!game.ready || !AddEnemiesInView(game)) {
+        state.SkipWithError("the game did not reach play with its enemies (data/ and a display are needed)");
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) GameFrame(game);
+    for (auto _ : state) CountEnemyFrames(game);
 }
 
 void BM_CountedMinimalFrame(benchmark::State& state) {
@@ -271,8 +451,11 @@ void BM_Startup(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickCrowd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameEnemies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CountedFrame)->Name("Counted/Frame")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CountedFrameEnemies)->Name("Counted/FrameEnemies")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CountedMinimalFrame)->Name("Counted/MinimalFrame")->Unit(benchmark::kMillisecond)->Iterations(1);

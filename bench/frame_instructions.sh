@@ -1,9 +1,10 @@
 #!/bin/sh
-# Instructions per drawn frame: the game's frame (BM_Frame) against the minimal frame, counted by
-# callgrind over 40 frames of each after a warm-up. Wall times of llvmpipe frames swing by a third
-# on a shared machine; instruction counts repeat within a fraction of a percent. Mesa's renderer
-# runs in the calling thread (LP_NUM_THREADS=0), so its rasterisation is counted too. Takes about
-# ten minutes; needs valgrind (tools/setup/install-deps.sh).
+# Instructions per drawn frame: the game's frame (BM_Frame) and the frame with ten enemies in view
+# (BM_FrameEnemies) against the minimal frame, counted by callgrind over 40 frames of each after a
+# warm-up. Wall times of llvmpipe frames swing by a third on a shared machine; instruction counts
+# repeat within a fraction of a percent. Mesa's renderer runs in the calling thread
+# (LP_NUM_THREADS=0), so its rasterisation is counted too. Takes a quarter of an hour; needs
+# valgrind (tools/setup/install-deps.sh).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -28,6 +29,10 @@ count() {
     echo "$n"
 }
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
 frame=$(count Frame CountGameFrames)
+enemies=$(count FrameEnemies CountEnemyFrames)
 minimal=$(count MinimalFrame CountMinimalFrames)
-echo "instructions per frame: game $frame, minimal $minimal, ratio $(awk -v a="$frame" -v b="$minimal" 'BEGIN {printf "%.2f", a / b}')"
+echo "instructions per frame: game $frame, enemies $enemies, minimal $minimal"
+echo "ratio to the minimal frame: game $(ratio "$frame" "$minimal"), enemies $(ratio "$enemies" "$minimal")"
