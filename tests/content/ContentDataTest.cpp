@@ -290,7 +290,7 @@ TEST(ContentData, EveryLevelNamesOnlyWhatExists) {
             dynamic += o.kind == "object_dynamic";
             kinematic += o.kind == "object_kinematic";
             damaging += o.damage > 0;
-            gates += o.trigger == "level_end" && o.render == "post_blend";
+            gates += o.trigger == "level_end";
             pads += o.trigger == "jump_pad";
             if (checked.insert(o.mesh).second) {
                 bool found = false;

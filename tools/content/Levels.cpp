@@ -3,6 +3,8 @@
 #include "Content.h"
 #include "Level.h"
 
+#include <functional>
+
 namespace content {
 
 namespace {
@@ -124,6 +126,30 @@ Level::Object Item(Level& L, const std::string& name, const std::string& file, V
     o.mesh = mesh;
     o.frame = Translate(at);
     return o;
+}
+
+// The level end: the glowing membrane that is seen (sheet(0)), and the invisible volume that ends the
+// level: five sheets 0.9 apart around it. A trigger reports only a sphere that touches its triangles,
+// and the player (radius 0.5) moves up to 3.3 units a step at top speed, so it can pass one sheet
+// between two steps without a report; it cannot pass five.
+void GateVolume(Level& L, const std::string& name, const std::function<Mesh(double)>& sheet) {
+    Mesh membrane = sheet(0);
+    membrane.name = name;
+    membrane.material = "m_gate_00a";
+    L.PutMesh(membrane);
+    Level::Object seen = Static(name);
+    seen.collidable = false;
+    seen.render = "post_blend";
+    L.AddObject(seen);
+    Mesh stack;
+    stack.name = name + "_volume";
+    stack.material = "m_gate_00a";
+    for (int k = -2; k <= 2; ++k) stack.Append(sheet(0.9 * k));
+    L.PutMesh(stack);
+    Level::Object end = Static(stack.name);
+    end.visible = false;
+    end.trigger = "level_end";
+    L.AddObject(end);
 }
 
 // An enemy: the enemy file gives its look and behaviour, the level's box (not drawn) its body.
@@ -328,14 +354,7 @@ void Hangar(FileStore& fs) {
         frame.material = "m_gateframe_00a";
         L.PutMesh(frame);
         L.AddObject(Static(frame.name));
-        Mesh gate = SheetX(880, 220, 310, -610, -510, 45);
-        gate.name = "hangar_00a_gate";
-        gate.material = "m_gate_00a";
-        L.PutMesh(gate);
-        Level::Object o = Static(gate.name);
-        o.trigger = "level_end";
-        o.render = "post_blend";
-        L.AddObject(o);
+        GateVolume(L, "hangar_00a_gate", [](double d) { return SheetX(880 + d, 220, 310, -610, -510, 45); });
     }
     // Hazard stripes around the openings the route takes.
     {
@@ -586,14 +605,7 @@ void Canyon(FileStore& fs) {
         frame.material = "m_gateframe_00a";
         L.PutMesh(frame);
         L.AddObject(Static(frame.name));
-        Mesh gate = SheetZ(-1180, -460, -340, 20, 110, 45);
-        gate.name = "canyon_00a_gate";
-        gate.material = "m_gate_00a";
-        L.PutMesh(gate);
-        Level::Object o = Static(gate.name);
-        o.trigger = "level_end";
-        o.render = "post_blend";
-        L.AddObject(o);
+        GateVolume(L, "canyon_00a_gate", [](double d) { return SheetZ(-1180 + d, -460, -340, 20, 110, 45); });
     }
 
     // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
