@@ -5,6 +5,8 @@
 #include "game/Player.h"
 #include "gfx/Mesh.h"
 #include "gfx/Texture.h"
+#include "res/ResourceSet.h"
+#include "res/XmlRead.h"
 
 #include <GL/gl.h>
 
@@ -142,6 +144,13 @@ void RestoreMeshTexture(const CGMesh* mesh) {
     GLboolean resident = GL_FALSE;
     if (id != 0 && glIsTexture(id)) glAreTexturesResident(1, &id, &resident);
     if (!resident) const_cast<Texture*>(mesh->texture)->Upload();
+}
+
+CGMesh* DescriptionMesh(const char* subDir, const char* fileName) {
+    constexpr size_t kMaxText = 255;
+    if (!fileName || !*fileName || !gCurrentLevelResources) return nullptr;
+    return gCurrentLevelResources->GetModelPart(xmlread::Truncated(subDir ? subDir : "", kMaxText),
+                                                xmlread::Truncated(fileName, kMaxText), false);
 }
 
 bool MeshBounds(const CGMesh* mesh, Box& box) {

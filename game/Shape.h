@@ -117,6 +117,10 @@ class CGmObjShapeDynamic : public CGmObjShape {
     float mass = 0;
 };
 
+// The first mesh of "model/" + subDir + "/" + fileName, unsmoothed, from the current level's resource
+// set (a "mesh" element of an enemy or item file); null when the name is empty or nothing loads.
+CGMesh* DescriptionMesh(const char* subDir, const char* fileName);
+
 // The mesh's box in its own coordinates; false (box unchanged) without a mesh.
 bool MeshBounds(const CGMesh* mesh, Box& box);
 

@@ -81,13 +81,8 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
                     animation = dynamic_cast<CGmObjAnim3*>(
                         res->GetAnimObject("enemy/" + xmlread::Truncated(file, kMaxText)));
             } else if (xmlread::IsNamed(*e, "mesh")) {
-                const char* dir = e->Attribute("sub_dir");
-                const char* file = e->Attribute("file_name");
-                if (file && *file && res) {
-                    if (CGMeshObj* mesh = res->GetModelPart(xmlread::Truncated(dir ? dir : "", kMaxText),
-                                                            xmlread::Truncated(file, kMaxText), false))
-                        meshes.Append(mesh);
-                }
+                if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
+                    meshes.Append(mesh);
             }
             return true;
         },

@@ -89,13 +89,8 @@ bool CGmObjShapeKinematicItem::LoadDescription(const std::string& fileName) {
                     animation = dynamic_cast<CGmObjAnim3*>(
                         gCurrentLevelResources->GetAnimObject("item/" + xmlread::Truncated(file, kMaxText)));
             } else if (xmlread::IsNamed(*e, "mesh")) {
-                const char* dir = e->Attribute("sub_dir");
-                const char* file = e->Attribute("file_name");
-                if (file && *file && gCurrentLevelResources) {
-                    if (CGMeshObj* mesh = gCurrentLevelResources->GetModelPart(
-                            xmlread::Truncated(dir ? dir : "", kMaxText), xmlread::Truncated(file, kMaxText), false))
-                        meshes.Append(mesh);
-                }
+                if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
+                    meshes.Append(mesh);
             }
             return true;
         },
