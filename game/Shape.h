@@ -120,6 +120,9 @@ class CGmObjShapeDynamic : public CGmObjShape {
 // The first mesh of "model/" + subDir + "/" + fileName, unsmoothed, from the current level's resource
 // set (a "mesh" element of an enemy or item file); null when the name is empty or nothing loads.
 CGMesh* DescriptionMesh(const char* subDir, const char* fileName);
+// How many "mesh" and how many "animation" elements one enemy or item file may use: each loads a model
+// or copies an animated object, so a hostile file with thousands of them could exhaust memory.
+constexpr uint32_t kMaxDescriptionParts = 64;
 
 // The mesh's box in its own coordinates; false (box unchanged) without a mesh.
 bool MeshBounds(const CGMesh* mesh, Box& box);

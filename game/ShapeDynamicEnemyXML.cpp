@@ -29,6 +29,7 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
     tinyxml2::XMLDocument doc;
     if (!xmlread::LoadDocument((std::string(kDataRoot) + "enemy/" + fileName).c_str(), doc)) return false;
     bool enemySeen = false;
+    uint32_t animations = 0;
     xmlread::Walk(
         doc,
         [&](const tinyxml2::XMLNode& node) {
@@ -77,10 +78,11 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
                 SetupExplosion(sprite, billboard);
             } else if (xmlread::IsNamed(*e, "animation")) {
                 const char* file = e->Attribute("file_name");
-                if (file && res)
+                if (file && res && animations++ < kMaxDescriptionParts)
                     animation = dynamic_cast<CGmObjAnim3*>(
                         res->GetAnimObject("enemy/" + xmlread::Truncated(file, kMaxText)));
             } else if (xmlread::IsNamed(*e, "mesh")) {
+                if (meshes.count >= kMaxDescriptionParts) return true;
                 if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
                     meshes.Append(mesh);
             }

@@ -53,9 +53,10 @@ bool CGmObjShapeKinematicItem::LoadDescription(const std::string& fileName) {
 
     tinyxml2::XMLDocument doc;
     if (!xmlread::LoadDocument((std::string(kDataRoot) + "item/" + fileName).c_str(), doc)) return true;
+    uint32_t animations = 0;
     xmlread::Walk(
         doc,
-        [this](const tinyxml2::XMLNode& node) {
+        [&](const tinyxml2::XMLNode& node) {
             const tinyxml2::XMLElement* e = node.ToElement();
             if (!e) return true;
             if (xmlread::IsNamed(*e, "item")) {
@@ -85,10 +86,11 @@ bool CGmObjShapeKinematicItem::LoadDescription(const std::string& fileName) {
                 }
             } else if (xmlread::IsNamed(*e, "animation")) {
                 const char* file = e->Attribute("file_name");
-                if (file && gCurrentLevelResources)
+                if (file && gCurrentLevelResources && animations++ < kMaxDescriptionParts)
                     animation = dynamic_cast<CGmObjAnim3*>(
                         gCurrentLevelResources->GetAnimObject("item/" + xmlread::Truncated(file, kMaxText)));
             } else if (xmlread::IsNamed(*e, "mesh")) {
+                if (meshes.count >= kMaxDescriptionParts) return true;
                 if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
                     meshes.Append(mesh);
             }

@@ -10,6 +10,9 @@
 #include "game/PhysBody.h"
 #include "game/Player.h"
 #include "game/Shape.h"
+#include "game/ShapeDynamicEnemy.h"
+#include "game/ShapeKinematicItem.h"
+#include "game/Weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -154,26 +158,61 @@ class GameTest : public ::testing::Test {
         return std::acos(std::clamp(Dot(in, out), -1.0f, 1.0f));
     }
 
+    // A living enemy within reach that the player can see, or null.
+    CGmObjShapeDynamicEnemy* VisibleEnemy(const CVector4& from, float reach) {
+        CGmObjShapeDynamicEnemy* found = nullptr;
+        game->World().level->dynamics.ForEach([&](CGmObjShape* s) {
+            auto* e = dynamic_cast<CGmObjShapeDynamicEnemy*>(s);
+            if (found || !e || !e->Alive() || !e->body || Length(e->Position() - from) > reach) return;
+            CGmObjPhysBody* seen = nullptr;
+            if (gPhysMan->RayTest(from, e->Position(), &seen, nullptr, nullptr) && seen && seen->owner == e) found = e;
+        });
+        return found;
+    }
+
+    struct Flight {
+        const CGmObjShape* hazard = nullptr; // steer into it once it is in view
+        bool hunt = false;                   // with a loaded weapon, stop and shoot the enemies in view
+        std::function<void()> observe;       // after every frame
+    };
+
     // Steers the player with the mouse and the forward and back keys along the route (a point a
     // little ahead on it, slowing down before sharp turns), toward the damaging object instead once
-    // it comes into view when `hazard` is given, until `done` holds.
+    // it comes into view when a hazard is given, and at the enemies in view while hunting, until
+    // `done` holds.
     bool Fly(const std::vector<CVector4>& route, const CGmObjShape* hazard, const std::function<bool()>& done,
              int frames) {
+        Flight flight;
+        flight.hazard = hazard;
+        return Fly(route, flight, done, frames);
+    }
+    bool Fly(const std::vector<CVector4>& route, const Flight& flight, const std::function<bool()>& done,
+             int frames) {
+        const CGmObjShape* hazard = flight.hazard;
         GameDriver& d = game->driver;
         size_t segment = 0;
         int key = -1, stuck = 0, backing = 0;
+        bool firing = false;
+        std::map<const CGmObjShape*, int> huntFrames;
         auto hold = [&](int wanted) {
             if (wanted == key) return;
             if (key >= 0) d.Release(key);
             key = wanted;
             if (key >= 0) d.Press(key);
         };
+        auto fire = [&](bool on) {
+            if (on == firing) return;
+            firing = on;
+            d.handler->OnMouseButton(0, on ? 1 : 0);
+        };
         for (int i = 0; i < frames && !done(); ++i) {
             CGmObjShapePlayer* player = game->World().player;
             if (!player || !game->World().ShowsPlay() || route.size() < 2) {
                 hold(-1);
+                fire(false);
                 segment = 0;
                 d.Frame();
+                if (flight.observe) flight.observe();
                 continue;
             }
             const CVector4 p = player->Position();
@@ -190,6 +229,15 @@ class GameTest : public ::testing::Test {
                     wanted = 200;
                 }
             }
+            const CGmObjWeapon* weapon = player->currentWeapon;
+            CGmObjShapeDynamicEnemy* prey =
+                flight.hunt && weapon && weapon->ammo != 0 ? VisibleEnemy(p, 160) : nullptr;
+            // An enemy that cannot be hit within ten seconds is left alone.
+            if (prey && ++huntFrames[prey] > 600) prey = nullptr;
+            if (prey) {
+                target = prey->Position();
+                wanted = 0;
+            }
             const CVector4 to = Normalized(target - p);
             const CVector4 f = player->forward;
             const CVector4 fh = Normalized(CVector4(f.x, 0, f.z)), th = Normalized(CVector4(to.x, 0, to.z));
@@ -199,8 +247,13 @@ class GameTest : public ::testing::Test {
                 std::asin(std::clamp(to.y, -1.0f, 1.0f)) - std::asin(std::clamp(f.y, -1.0f, 1.0f));
             // Turning left (a positive angle about +y) needs the mouse to the left, and pitching up
             // needs it up; both are limited like a hand on a mouse.
-            d.cursorX += static_cast<int>(std::clamp(-yawError * 20.0f, -50.0f, 50.0f));
-            d.cursorY += static_cast<int>(std::clamp(-pitchError * 20.0f, -50.0f, 50.0f));
+            // A hunter aims to the nearest step of the mouse (0.02 radians), the route needs less.
+            const auto step = [&](float error) {
+                const float move = std::clamp(-error * 20.0f, -50.0f, 50.0f);
+                return static_cast<int>(prey ? std::lround(move) : move);
+            };
+            d.cursorX += step(yawError);
+            d.cursorY += step(pitchError);
             // Thrust toward the wanted speed; back off for a moment when pressed against a wall.
             stuck = player->speed < 5 && key == KeyLetter('W') ? stuck + 1 : 0;
             if (stuck > 45) backing = 30;
@@ -212,9 +265,19 @@ class GameTest : public ::testing::Test {
             } else {
                 hold(player->speed < wanted ? KeyLetter('W') : -1);
             }
+            // Fire while the sight is on the enemy: the line of view meets its body first.
+            bool onTarget = false;
+            if (prey) {
+                CGmObjPhysBody* sighted = nullptr;
+                onTarget = gPhysMan->RayTest(p, AddScaled(p, f, 300), &sighted, nullptr, nullptr) && sighted &&
+                           sighted->owner == prey;
+            }
+            fire(onTarget);
             d.Frame();
+            if (flight.observe) flight.observe();
         }
         hold(-1);
+        fire(false);
         return done();
     }
 
@@ -251,6 +314,56 @@ class GameTest : public ::testing::Test {
         EXPECT_EQ(g.World().level->name, g.World().levelNames[0]);
     }
 
+    // What a flight met: pickups, kills, the cockpit's hit count, and the pictures taken on the way.
+    struct Play {
+        bool weaponTaken = false, keyTaken = false;
+        int kills = 0, hits = 0;
+        std::set<std::string> shots;
+    };
+    // A flight that hunts the enemies in view and saves a picture of each new sight: an enemy close
+    // by with its health bar, one exploding, a spinning item ahead, the cockpit with a key held.
+    Flight Hunting(Play& seen) {
+        Flight flight;
+        flight.hunt = true;
+        flight.observe = [this, &seen] {
+            CGmObjWorld& w = game->World();
+            CGmObjShapePlayer* player = w.player;
+            if (!w.ShowsPlay() || !player || !w.level) return;
+            const auto once = [&](const char* name, bool now) {
+                if (now && seen.shots.insert(name).second) Shot(name);
+            };
+            int dead = 0;
+            const CGmObjShapeDynamicEnemy* exploding = nullptr;
+            w.level->dynamics.ForEach([&](CGmObjShape* s) {
+                auto* e = dynamic_cast<CGmObjShapeDynamicEnemy*>(s);
+                if (!e) return;
+                dead += !e->Alive();
+                if (e->state == CGmObjShapeDynamicEnemy::kExploding) exploding = e;
+            });
+            seen.kills = std::max(seen.kills, dead);
+            seen.hits = std::max(seen.hits, player->enemyHits);
+            const CVector4 p = player->Position();
+            const auto ahead = [&](const CGmObjShape& s, float reach, float cosine = 0.9f) {
+                const CVector4 to = s.Position() - p;
+                return Length(to) < reach && Dot(Normalized(to), player->forward) > cosine;
+            };
+            const CGmObjShapeDynamicEnemy* close = VisibleEnemy(p, 70);
+            once("12-enemy", close && ahead(*close, 70));
+            once("13-explosion", exploding && ahead(*exploding, 160, 0.7f) &&
+                                     exploding->explosionBillboard.halfSize > 4);
+            bool itemAhead = false;
+            w.level->kinematics.ForEach([&](CGmObjShape* s) {
+                auto* item = dynamic_cast<CGmObjShapeKinematicItem*>(s);
+                itemAhead = itemAhead || (item && item->active && item->visible && ahead(*item, 30));
+            });
+            once("14-item", itemAhead);
+            for (const CGmObjWeapon* weapon : player->weapons) seen.weaponTaken |= weapon->owned;
+            seen.keyTaken |= player->keys != 0;
+            once("15-cockpit-key", player->cockpit.keyCount > 0 && player->currentWeapon && player->speed < 60);
+        };
+        return flight;
+    }
+
     fs::path root, old;
     std::unique_ptr<Game> game;
 };
@@ -285,10 +398,18 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     Shot("04-level0");
     EXPECT_EQ(gLives, 3);
 
-    // Level 0 flown to its end: the stage-complete splash, then level 1.
-    ASSERT_TRUE(Fly(RouteOf(0), nullptr, [&] { return g.World().ShowsSplash(); }, 60 * 90))
+    // Level 0 flown to its end, taking the pickups on the way and shooting the enemies in view: the
+    // stage-complete splash, then level 1.
+    Play seen;
+    ASSERT_TRUE(Fly(RouteOf(0), Hunting(seen), [&] { return g.World().ShowsSplash(); }, 60 * 120))
         << "level 0's end not reached; the player is at " << g.World().player->Position().x << ","
         << g.World().player->Position().y << "," << g.World().player->Position().z;
+    EXPECT_TRUE(seen.weaponTaken) << "the laser on the way";
+    EXPECT_TRUE(seen.keyTaken) << "the key on the way";
+    EXPECT_GE(seen.kills, 1) << "an enemy shot down";
+    EXPECT_GT(seen.hits, 0) << "the cockpit counts the hits";
+    for (const char* name : {"12-enemy", "13-explosion", "14-item", "15-cockpit-key"})
+        EXPECT_TRUE(seen.shots.count(name)) << name << " not seen";
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
     SplashShot("05-stage-complete");
     ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
@@ -296,8 +417,10 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     Shot("06-level1");
 
     // The last level's end: the finish splash, then the menu.
-    ASSERT_TRUE(Fly(RouteOf(1), nullptr, [&] { return g.World().ShowsSplash(); }, 60 * 120))
-        << "level 1's end not reached";
+    Play seen1;
+    ASSERT_TRUE(Fly(RouteOf(1), Hunting(seen1), [&] { return g.World().ShowsSplash(); }, 60 * 150))
+        << "level 1's end not reached; the player is at " << g.World().player->Position().x << ","
+        << g.World().player->Position().y << "," << g.World().player->Position().z;
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
     SplashShot("07-finish");
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
@@ -351,18 +474,27 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
 }
 
 // A short session, small enough to run under a memory checker (tools/memcheck.sh): the menu, play,
-// a few seconds of flight with the weapons' fire input held, the way back to the menu, and quitting.
+// a flight along level 0's route that takes the laser and shoots down the first enemy in view, the
+// way back to the menu, and quitting.
 TEST_F(GameTest, ShortSession) {
     Start();
     Game& g = *game;
     ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
     PlayFromMenu(false);
-    g.driver.Press(KeyLetter('W'));
-    g.driver.Click();
-    g.driver.RunUntil([] { return false; }, 120);
-    g.driver.Release(KeyLetter('W'));
+    Flight flight;
+    flight.hunt = true;
+    const auto killed = [&] {
+        bool any = false;
+        g.World().level->dynamics.ForEach([&](CGmObjShape* s) {
+            auto* e = dynamic_cast<CGmObjShapeDynamicEnemy*>(s);
+            any = any || (e && e->state >= CGmObjShapeDynamicEnemy::kExploding);
+        });
+        return any;
+    };
+    EXPECT_TRUE(Fly(RouteOf(0), flight, killed, 60 * 40)) << "no enemy shot down";
+    g.driver.RunUntil([] { return false; }, 30); // the explosion
     EXPECT_TRUE(g.World().ShowsPlay());
-    EXPECT_LT(g.World().player->Position().z, -100) << "flew forward";
+    EXPECT_NE(g.World().player->currentWeapon, nullptr) << "the laser was taken";
     g.driver.Tap(KEY_ESCAPE);
     g.driver.Tap(KEY_ESCAPE);
     EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);

@@ -3,6 +3,7 @@
 #include "ScenarioUtil.h"
 
 #include "audio/Audio.h"
+#include "game/ShapeDynamicEnemy.h"
 #include "game/ShapeKinematicItem.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,22 @@ TEST_F(ItemTest, TheItemFileIsReadInAttributeOrder) {
     CGmObjShapeKinematicItem missing;
     EXPECT_TRUE(missing.LoadDescription("none.xml")) << "a missing file leaves an inert item";
     EXPECT_EQ(missing.type, 0);
+}
+
+TEST_F(ItemTest, DescriptionFilesUseAtMost64MeshesAndAnimations) {
+    std::string parts;
+    for (int i = 0; i < 100; ++i)
+        parts += R"(<mesh sub_dir="keys" file_name="key.obj"/><animation file_name="../enemy/e_anim.xml"/>)";
+    DataDir::Write("item/many.xml", "<item type=\"key\" key=\"1\">" + parts + "</item>");
+    DataDir::Write("enemy/many.xml", "<e><enemy name=\"m\"/>" + parts + "</e>");
+    CGmObjShapeKinematicItem item;
+    item.LoadDescription("many.xml");
+    EXPECT_EQ(item.meshes.count, kMaxDescriptionParts);
+    EXPECT_NE(item.animation, nullptr);
+    CGmObjShapeDynamicEnemyXML enemy;
+    enemy.LoadDescription("many.xml");
+    EXPECT_EQ(enemy.meshes.count, kMaxDescriptionParts);
+    EXPECT_NE(enemy.animation, nullptr);
 }
 
 TEST_F(ItemTest, EachKindIsTakenByFlyingIntoIt) {
