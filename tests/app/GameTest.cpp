@@ -359,7 +359,8 @@ class GameTest : public ::testing::Test {
             once("14-item", itemAhead);
             for (const CGmObjWeapon* weapon : player->weapons) seen.weaponTaken |= weapon->owned;
             seen.keyTaken |= player->keys != 0;
-            once("15-cockpit-key", player->cockpit.keyCount > 0 && player->currentWeapon && player->speed < 60);
+            // Held still (hunting), so the cockpit sits at the eye: the key, the digits and the hit lamps.
+            once("15-cockpit-key", player->cockpit.keyCount > 0 && player->currentWeapon && player->speed < 5);
         };
         return flight;
     }

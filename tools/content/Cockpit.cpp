@@ -133,8 +133,8 @@ void MakeCockpit(FileStore& fs) {
           [](int i) { return PanelBox(0.175 - 0.05 * i, 0.9, 0.035, 0.04, 0.01); });
 
     // Bones. The energy bar floats above the left of the panel, the pitch bar on the right; the
-    // ammunition digits lie on the panel, units at the head, higher digits to the left; keys sit on
-    // the left of the panel.
+    // ammunition digits lie on the panel, units at the head, higher digits to the left; keys stand on
+    // the panel right of the digits, where the energy bar's inverting quad does not cover them.
     const V3 up = PanelUp();
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<skeleton>\n";
     xml += BoneXml("energy", {-0.50, -0.255, -0.60}, {-0.14, -0.255, -0.60});
@@ -142,8 +142,10 @@ void MakeCockpit(FileStore& fs) {
     const V3 ammo = PanelPoint(0.30, 0.12) + PanelNormal() * 0.004;
     xml += BoneXml("ammo_left", ammo, ammo + V3(-0.1, 0, 0));
     xml += BoneXml("ammo_up", ammo, ammo + up * 0.1);
-    const V3 keys = PanelPoint(-0.40, 0.25) + PanelNormal() * 0.01;
-    xml += BoneXml("inventar", keys, keys + V3(0.08, 0, 0));
+    // The bone's length is the spacing of the two key slots, and a key is drawn 0.8 x that tall per
+    // 25 units of its own height.
+    const V3 keys = PanelPoint(0.22, 0.45) + PanelNormal() * 0.04;
+    xml += BoneXml("inventar", keys, keys + V3(0.16, 0, 0));
     xml += "</skeleton>\n";
     fs.Put("model/cockpit/cockpit_00e_skeleton.xml", xml);
 }
