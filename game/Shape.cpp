@@ -1,5 +1,6 @@
 #include "game/Shape.h"
 
+#include "game/Anim3.h"
 #include "game/PhysBody.h"
 #include "game/PhysMan.h"
 #include "game/Player.h"
@@ -146,11 +147,23 @@ void RestoreMeshTexture(const CGMesh* mesh) {
     if (!resident) const_cast<Texture*>(mesh->texture)->Upload();
 }
 
-CGMesh* DescriptionMesh(const char* subDir, const char* fileName) {
+bool ReadDescriptionLook(const tinyxml2::XMLElement& e, const std::string& dir, CGmObjAnim3*& animation,
+                         uint32_t& animationsRead, CGmList<CGMesh>& meshes) {
     constexpr size_t kMaxText = 255;
-    if (!fileName || !*fileName || !gCurrentLevelResources) return nullptr;
-    return gCurrentLevelResources->GetModelPart(xmlread::Truncated(subDir ? subDir : "", kMaxText),
-                                                xmlread::Truncated(fileName, kMaxText), false);
+    ResourceSet* res = gCurrentLevelResources;
+    const char* file = e.Attribute("file_name");
+    if (xmlread::IsNamed(e, "animation")) {
+        if (file && res && animationsRead++ < kMaxDescriptionParts)
+            animation = dynamic_cast<CGmObjAnim3*>(res->GetAnimObject(dir + xmlread::Truncated(file, kMaxText)));
+        return true;
+    }
+    if (!xmlread::IsNamed(e, "mesh")) return false;
+    if (!file || !*file || !res || meshes.count >= kMaxDescriptionParts) return true;
+    const char* subDir = e.Attribute("sub_dir");
+    if (CGMesh* mesh = res->GetModelPart(xmlread::Truncated(subDir ? subDir : "", kMaxText),
+                                         xmlread::Truncated(file, kMaxText), false))
+        meshes.Append(mesh);
+    return true;
 }
 
 bool MeshBounds(const CGMesh* mesh, Box& box) {

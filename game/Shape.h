@@ -11,7 +11,11 @@
 #include <string>
 
 class CGMesh;
+class CGmObjAnim3;
 class CGmObjPhysBody;
+namespace tinyxml2 {
+class XMLElement;
+}
 class CGmObjShot;
 class Curve;
 
@@ -117,12 +121,16 @@ class CGmObjShapeDynamic : public CGmObjShape {
     float mass = 0;
 };
 
-// The first mesh of "model/" + subDir + "/" + fileName, unsmoothed, from the current level's resource
-// set (a "mesh" element of an enemy or item file); null when the name is empty or nothing loads.
-CGMesh* DescriptionMesh(const char* subDir, const char* fileName);
 // How many "mesh" and how many "animation" elements one enemy or item file may use: each loads a model
 // or copies an animated object, so a hostile file with thousands of them could exhaust memory.
 constexpr uint32_t kMaxDescriptionParts = 64;
+
+// The look of an enemy or item, read from its file: an "animation" element names an animated object
+// under `dir` ("enemy/", "item/"), taken from the current level's resource set (a later one replaces
+// an earlier one); a "mesh" element appends the first mesh of "model/" + "sub_dir" + "/" +
+// "file_name", unsmoothed. False for other elements.
+bool ReadDescriptionLook(const tinyxml2::XMLElement& e, const std::string& dir, CGmObjAnim3*& animation,
+                         uint32_t& animationsRead, CGmList<CGMesh>& meshes);
 
 // The mesh's box in its own coordinates; false (box unchanged) without a mesh.
 bool MeshBounds(const CGMesh* mesh, Box& box);

@@ -35,7 +35,6 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
         [&](const tinyxml2::XMLNode& node) {
             const tinyxml2::XMLElement* e = node.ToElement();
             if (!e) return true;
-            ResourceSet* res = gCurrentLevelResources;
             if (xmlread::IsNamed(*e, "enemy")) {
                 if (enemySeen) return true;
                 enemySeen = true;
@@ -76,15 +75,8 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
                     }
                 }
                 SetupExplosion(sprite, billboard);
-            } else if (xmlread::IsNamed(*e, "animation")) {
-                const char* file = e->Attribute("file_name");
-                if (file && res && animations++ < kMaxDescriptionParts)
-                    animation = dynamic_cast<CGmObjAnim3*>(
-                        res->GetAnimObject("enemy/" + xmlread::Truncated(file, kMaxText)));
-            } else if (xmlread::IsNamed(*e, "mesh")) {
-                if (meshes.count >= kMaxDescriptionParts) return true;
-                if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
-                    meshes.Append(mesh);
+            } else {
+                ReadDescriptionLook(*e, "enemy/", animation, animations, meshes);
             }
             return true;
         },

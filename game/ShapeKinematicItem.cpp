@@ -84,15 +84,8 @@ bool CGmObjShapeKinematicItem::LoadDescription(const std::string& fileName) {
                         if (type == kKey && xmlread::ReadInt(value, whole) && whole >= 0) key = whole;
                     }
                 }
-            } else if (xmlread::IsNamed(*e, "animation")) {
-                const char* file = e->Attribute("file_name");
-                if (file && gCurrentLevelResources && animations++ < kMaxDescriptionParts)
-                    animation = dynamic_cast<CGmObjAnim3*>(
-                        gCurrentLevelResources->GetAnimObject("item/" + xmlread::Truncated(file, kMaxText)));
-            } else if (xmlread::IsNamed(*e, "mesh")) {
-                if (meshes.count >= kMaxDescriptionParts) return true;
-                if (CGMesh* mesh = DescriptionMesh(e->Attribute("sub_dir"), e->Attribute("file_name")))
-                    meshes.Append(mesh);
+            } else {
+                ReadDescriptionLook(*e, "item/", animation, animations, meshes);
             }
             return true;
         },
