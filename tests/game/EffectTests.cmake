@@ -6,3 +6,7 @@ target_compile_definitions(effect_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_
 qv_test(effect_draw_tests DISPLAY game/EffectDrawTest.cpp support/KeepModules.c)
 target_compile_definitions(effect_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
 target_link_libraries(effect_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU dl)
+
+# The same effects in a level read by the loader, started by its trigger volume.
+qv_test(effect_level_tests game/EffectLevelTest.cpp)
+target_link_libraries(effect_level_tests PRIVATE game)
