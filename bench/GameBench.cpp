@@ -178,17 +178,13 @@ int ActiveItems(const CGmObjLevel& level) {
     return n;
 }
 
-void BM_Tick(benchmark::State& state) {
-    Playing game;
-    if (!game.ready) {
-        state.SkipWithError("the game did not reach play (data/ and a display are needed)");
-        return;
-    }
+// The timed loop of the tick benchmarks, with their common counters. Flying on or fighting, the
+// player takes damage; without the top-up it dies after a few thousand ticks and the rest of the run
+// would time the crash splash instead of play.
+void TimeTicks(benchmark::State& state, Playing& game) {
     CGmObjShapePlayer* player = game.world->player;
     const CVector4 start = player->Position();
     for (auto _ : state) {
-        // Flying on, the player takes damage; without the top-up it dies after a few thousand ticks
-        // and the rest of the run would time the crash splash instead of play.
         player->energy = 1;
         benchmark::DoNotOptimize(game.world->Tick());
     }
@@ -196,6 +192,15 @@ void BM_Tick(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
     state.counters["playing"] = game.world->ShowsPlay() && game.world->player == player; // still in play
+}
+
+void BM_Tick(benchmark::State& state) {
+    Playing game;
+    if (!game.ready) {
+        state.SkipWithError("the game did not reach play (data/ and a display are needed)");
+        return;
+    }
+    TimeTicks(state, game);
 }
 
 // The tick with a crowd: 50 enemies and 50 items alternating over a 5 x 5 x 4 grid 8 units apart,
@@ -219,18 +224,9 @@ void BM_TickCrowd(benchmark::State& state) {
         state.SkipWithError("the crowd did not load");
         return;
     }
-    CGmObjShapePlayer* player = game.world->player;
-    const CVector4 start = player->Position();
-    for (auto _ : state) {
-        player->energy = 1;
-        benchmark::DoNotOptimize(game.world->Tick());
-    }
-    state.counters["flown"] = Length(player->Position() - start);
-    state.counters["peak_MB"] = PeakMegabytes();
-    state.counters["statics"] = static_cast<double>(game.world->level ? game.world->level->statics.count : 0);
+    TimeTicks(state, game);
     state.counters["enemies_alive"] = game.world->level ? AliveEnemies(*game.world->level) : 0;
     state.counters["items_left"] = game.world->level ? ActiveItems(*game.world->level) : 0;
-    state.counters["playing"] = game.world->ShowsPlay() && game.world->player == player; // still in play
 }
 
 // Drawing only: the frame's scene and composite steps, finished and shown, without the loop's pacing

@@ -1,6 +1,7 @@
 #include "game/Anim3.h"
 
 #include "audio/Audio.h"
+#include "game/Shape.h"
 #include "gfx/Md5.h"
 #include "res/XmlRead.h"
 
@@ -126,23 +127,13 @@ struct AnimLoader {
                     if (anim.partCount <= 0 || p >= std::size_t(anim.partCount)) continue;
                     const std::size_t at = std::size_t(f) * std::size_t(anim.partCount) + p;
                     if (at >= anim.frameMeshes.size() || !anim.frameMeshes[at]) continue;
-                    CGMeshMD5* mesh = anim.frameMeshes[at].get();
-                    frame->partMeshes[p] = mesh;
-                    Box& box = frame->partBoxes[p];
-                    mesh->RangeOnAxis(0, &box.min.x, &box.max.x);
-                    mesh->RangeOnAxis(1, &box.min.y, &box.max.y);
-                    mesh->RangeOnAxis(2, &box.min.z, &box.max.z);
+                    frame->partMeshes[p] = anim.frameMeshes[at].get();
+                    MeshBounds(frame->partMeshes[p], frame->partBoxes[p]);
                 }
-                frame->min = CVector4(kFar, kFar, kFar);
-                frame->max = CVector4(-kFar, -kFar, -kFar);
-                for (const Box& box : frame->partBoxes) {
-                    frame->min.x = std::min(frame->min.x, box.min.x);
-                    frame->min.y = std::min(frame->min.y, box.min.y);
-                    frame->min.z = std::min(frame->min.z, box.min.z);
-                    frame->max.x = std::max(frame->max.x, box.max.x);
-                    frame->max.y = std::max(frame->max.y, box.max.y);
-                    frame->max.z = std::max(frame->max.z, box.max.z);
-                }
+                Box bounds{CVector4(kFar, kFar, kFar), CVector4(-kFar, -kFar, -kFar)};
+                for (const Box& box : frame->partBoxes) bounds.Include(box);
+                frame->min = bounds.min;
+                frame->max = bounds.max;
                 sequence->frames[std::size_t(f)] = int(shared.frameModels.size());
                 shared.frameModels.push_back(std::move(frame));
             }

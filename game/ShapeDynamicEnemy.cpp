@@ -93,8 +93,7 @@ void CGmObjShapeDynamicEnemy::SetState(int newState) {
 }
 
 void CGmObjShapeDynamicEnemy::CreatePhysics() {
-    DestroyPhysics();
-    CGmObjShapeDynamic::CreatePhysics();
+    CGmObjShapeDynamic::CreatePhysics(); // begins with this kind's DestroyPhysics
     if (!body || !body->body) return;
     body->body->activate(true);
     body->body->setActivationState(kActivationNeverSleep);

@@ -8,7 +8,6 @@
 #include "res/ResourceSet.h"
 #include "res/XmlRead.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -220,14 +219,10 @@ bool CGmObjShapeDynamicEnemyXML::GetBounds(Box& box) const {
     meshes.ForEach([&](CGMesh* mesh) {
         Box part;
         if (!MeshBounds(mesh, part)) return;
-        if (!any) {
+        if (any)
+            box.Include(part);
+        else
             box = part;
-        } else {
-            box.min = CVector4(std::min(box.min.x, part.min.x), std::min(box.min.y, part.min.y),
-                               std::min(box.min.z, part.min.z));
-            box.max = CVector4(std::max(box.max.x, part.max.x), std::max(box.max.y, part.max.y),
-                               std::max(box.max.z, part.max.z));
-        }
         any = true;
     });
     // Neither animation nor meshes: the level object's own mesh sizes the body.

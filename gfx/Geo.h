@@ -2,6 +2,8 @@
 // axis-aligned box with its wire-frame debug drawing, and the ray with its plane intersection.
 #pragma once
 
+#include <cmath>
+
 #include "gfx/Math.h"
 
 #include <cstddef>
@@ -16,6 +18,11 @@ struct Box {
 
     // max − min, w = 1.
     CVector4 Size() const { return max - min; }
+    // Grows this box to hold `other` too.
+    void Include(const Box& other) {
+        min = CVector4(std::fmin(min.x, other.min.x), std::fmin(min.y, other.min.y), std::fmin(min.z, other.min.z));
+        max = CVector4(std::fmax(max.x, other.max.x), std::fmax(max.y, other.max.y), std::fmax(max.z, other.max.z));
+    }
     // Draws the box as white lines in immediate mode; all GL attributes are restored afterwards.
     void DrawWire() const;
 };
