@@ -1,9 +1,14 @@
 // The cockpit around the eye (camera at the origin looking down -z, y up), its three lamp files and
 // the skeleton whose bones place the energy bar, the pitch bar, the ammunition digits and the keys.
 //
-// The model spans about 1.2 x 0.8 x 1.6 units, so the player's sphere (half the box diagonal) has a
-// radius of about 1.08: posts at the sides, a bar across the top, a sloping instrument panel and a
-// short nose at the bottom, and a bulkhead behind the eye that is never seen.
+// The game draws the cockpit up to 0.005 x speed behind the eye: about 0.98 units at the ship's top
+// speed (196 units per second). Pulled back, every part comes nearer and grows on screen by
+// depth / (depth - 0.98). The hull is therefore set 7 to 13 units ahead, where that growth is at most
+// 1.17, with every edge that shows inside the view no further out than 0.85 of the way to the
+// screen's border at rest: an arch across the top, two struts, a sloping console and side consoles.
+// The bars and digits, whose sizes the game fixes at a few tenths of a unit, float as a display 2 to
+// 2.6 units ahead, near the middle of the view, where even doubled they stay on screen. The hull's
+// box gives the player's sphere a radius of about 17.5.
 #include "Content.h"
 #include "Mesh.h"
 
@@ -12,8 +17,9 @@ namespace content {
 namespace {
 
 // The instrument panel: from its near edge (t = 0) to its far edge (t = 1), across x.
-const V3 kPanelNear{0, -0.40, -0.40};
-const V3 kPanelFar{0, -0.33, -0.80};
+const V3 kPanelNear{0, -6.0, -7.0};
+const V3 kPanelFar{0, -4.2, -10.5};
+const double kPanelHalfWidth = 11;
 V3 PanelPoint(double x, double t) {
     const V3 p = kPanelNear + (kPanelFar - kPanelNear) * t;
     return {x, p.y, p.z};
@@ -30,7 +36,7 @@ Mesh PanelBox(double x, double t, double w, double h, double d) {
     f.x = {1, 0, 0};
     f.y = PanelUp();
     f.z = PanelNormal();
-    f.t = PanelPoint(x, t) + PanelNormal() * 0.002;
+    f.t = PanelPoint(x, t) + PanelNormal() * 0.02;
     m.Apply(f);
     return m;
 }
@@ -56,48 +62,41 @@ std::string BoneXml(const std::string& name, V3 head, V3 tail) {
 } // namespace
 
 void MakeCockpit(FileStore& fs) {
-    const double s = 0.25; // texture repeat
+    const double s = 4; // texture repeat
     Mesh body;
     body.name = "cockpit_00e";
     body.material = "mat_cockpit_hull";
-    // Side posts and the bar across the top.
-    body.Box({-0.60, -0.40, -0.31}, {-0.53, 0.40, -0.27}, s);
-    body.Box({0.53, -0.40, -0.31}, {0.60, 0.40, -0.27}, s);
-    body.Box({-0.60, 0.35, -0.40}, {0.60, 0.40, -0.27}, s);
-    // Slanted braces from the top bar's corners down to the posts.
-    auto brace = [&](double sx) {
+    // The arch across the top of the view.
+    body.Box({-14, 6.9, -9}, {14, 9, -8}, s);
+    // Struts from the arch's ends down and out to the side consoles.
+    auto strut = [&](double sx) {
+        const V3 top{sx * 13.4, 7.2, -8.5}, bottom{sx * 14.4, -3.6, -8.5};
         Mesh b;
-        b.Box({-0.02, -0.12, -0.03}, {0.02, 0.12, 0.03}, s);
-        Frame f;
-        f.x = Normalized(V3(1, sx, 0));
-        f.y = Normalized(V3(-sx, 1, 0));
-        f.z = {0, 0, 1};
-        f.t = {sx * 0.48, 0.29, -0.30};
-        b.Apply(f);
+        b.Box({-0.4, 0, -0.5}, {0.4, Length(bottom - top), 0.5}, s);
+        b.Apply(YAlong(Normalized(top - bottom), bottom));
         body.Append(b);
     };
-    brace(-1);
-    brace(1);
-    // The instrument panel and the body under it, closed by a floor plate.
-    const V3 nl = PanelPoint(-0.6, 0), nr = PanelPoint(0.6, 0), fr = PanelPoint(0.6, 1), fl = PanelPoint(-0.6, 1);
+    strut(-1);
+    strut(1);
+    // The instrument panel, the front of the console under its near edge and the console's sides.
+    const double w = kPanelHalfWidth;
+    const V3 nl = PanelPoint(-w, 0), nr = PanelPoint(w, 0), fr = PanelPoint(w, 1), fl = PanelPoint(-w, 1);
     body.QuadPlanar(nl, nr, fr, fl, s);
-    body.QuadPlanar({-0.6, -0.40, -0.40}, {-0.6, -0.40, -1.0}, {0.6, -0.40, -1.0}, {0.6, -0.40, -0.40}, s); // floor, facing down
+    body.QuadPlanar({-w, -9, -7}, {w, -9, -7}, nr, nl, s);
+    body.QuadPlanar(nr, {w, -9, -7}, {w, -9, -10.5}, fr, s);
+    body.QuadPlanar(nl, fl, {-w, -9, -10.5}, {-w, -9, -7}, s);
     // The nose: from the panel's far edge forward and a little down, narrowing.
-    const V3 hl{-0.35, -0.355, -1.0}, hr{0.35, -0.355, -1.0};
+    const V3 hl{-6, -4.6, -13}, hr{6, -4.6, -13};
     body.QuadPlanar(fl, fr, hr, hl, s);
-    body.QuadPlanar(hl, hr, {0.35, -0.40, -1.0}, {-0.35, -0.40, -1.0}, s); // front
-    body.QuadPlanar(fr, {0.6, -0.40, -0.80}, {0.35, -0.40, -1.0}, hr, s);  // right cheek
-    body.QuadPlanar(fl, hl, {-0.35, -0.40, -1.0}, {-0.6, -0.40, -0.80}, s); // left cheek
-    body.QuadPlanar(nr, {0.6, -0.40, -0.40}, {0.6, -0.40, -0.80}, fr, s);  // right side of the panel body
-    body.QuadPlanar(nl, fl, {-0.6, -0.40, -0.80}, {-0.6, -0.40, -0.40}, s);
-    // Side consoles beside the panel, lower corners of the view.
-    body.Box({-0.60, -0.40, -0.70}, {-0.48, -0.24, -0.36}, s);
-    body.Box({0.48, -0.40, -0.70}, {0.60, -0.24, -0.36}, s);
-    // A frame around the instruments and a hood over the hit lamps.
-    body.Append(PanelBox(0, 0.98, 1.0, 0.04, 0.03));
-    body.Append(PanelBox(0, 0.5, 0.04, 0.6, 0.02));
-    // The bulkhead behind the eye.
-    body.QuadPlanar({-0.6, -0.4, 0.6}, {0.6, -0.4, 0.6}, {0.6, 0.4, 0.6}, {-0.6, 0.4, 0.6}, s);
+    body.QuadPlanar(hl, hr, {6, -9, -13}, {-6, -9, -13}, s);   // front
+    body.QuadPlanar(fr, {w, -9, -10.5}, {6, -9, -13}, hr, s);  // right cheek
+    body.QuadPlanar(fl, hl, {-6, -9, -13}, {-w, -9, -10.5}, s); // left cheek
+    // Side consoles in the lower corners of the view.
+    body.Box({-14.4, -9, -11}, {-10.5, -3.6, -8}, s);
+    body.Box({10.5, -9, -11}, {14.4, -3.6, -8}, s);
+    // A frame along the instruments' far edge and a divider between the two halves.
+    body.Append(PanelBox(0, 0.98, 18, 0.55, 0.4));
+    body.Append(PanelBox(0, 0.5, 0.6, 2.2, 0.3));
     for (Tri& t : body.tris) // the boxes above were mapped in world units; the panel boxes were not
         for (int k = 0; k < 3; ++k) t.t[k] = PlanarUV(t.p[k], FaceNormal(t), s);
 
@@ -125,27 +124,26 @@ void MakeCockpit(FileStore& fs) {
         fs.Put("model/cockpit/" + file + ".mtl", WriteMtl({mat}));
     };
     lamps("cockpit_00e_interface_00a", "lamp_life_", Lamp("mat_lamp_life", {0.3, 1.0, 0.4}, 1.0), 3,
-          [](int i) { return PanelBox(-0.50 + 0.055 * i, 0.72, 0.04, 0.05, 0.012); });
+          [](int i) { return PanelBox(-9.2 + 1.0 * i, 0.72, 0.75, 0.9, 0.2); });
     lamps("cockpit_00e_interface_01a", "lamp_weapon_", Lamp("mat_lamp_weapon", {1.0, 0.7, 0.15}, 1.0), 3,
-          [](int i) { return PanelBox(0.39 + 0.055 * i, 0.72, 0.04, 0.05, 0.012); });
+          [](int i) { return PanelBox(7.2 + 1.0 * i, 0.72, 0.75, 0.9, 0.2); });
     // Hit lamps are half transparent: a lamp drawn twice (its bit set) shows brighter.
     lamps("cockpit_00e_interface_02a", "lamp_hit_", Lamp("mat_lamp_hit", {1.0, 0.25, 0.2}, 0.5), 8,
-          [](int i) { return PanelBox(0.175 - 0.05 * i, 0.9, 0.035, 0.04, 0.01); });
+          [](int i) { return PanelBox(3.15 - 0.9 * i, 0.88, 0.65, 0.7, 0.15); });
 
-    // Bones. The energy bar floats above the left of the panel, the pitch bar on the right; the
-    // ammunition digits lie on the panel, units at the head, higher digits to the left; keys stand on
-    // the panel right of the digits, where the energy bar's inverting quad does not cover them.
-    const V3 up = PanelUp();
+    // Bones. The energy bar and the pitch bar float left and right below the middle of the view, the
+    // ammunition digits between them, units at the head and higher digits to the left; the keys
+    // stand on the panel right of the divider.
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<skeleton>\n";
-    xml += BoneXml("energy", {-0.50, -0.255, -0.60}, {-0.14, -0.255, -0.60});
-    xml += BoneXml("tilt_vert", {0.56, -0.30, -0.60}, {0.56, -0.10, -0.60});
-    const V3 ammo = PanelPoint(0.30, 0.12) + PanelNormal() * 0.004;
+    xml += BoneXml("energy", {-1.5, -0.95, -2.6}, {-0.45, -0.95, -2.6});
+    xml += BoneXml("tilt_vert", {1.25, -1.2, -2.6}, {1.25, -0.4, -2.6});
+    const V3 ammo{0.75, -0.85, -2.0};
     xml += BoneXml("ammo_left", ammo, ammo + V3(-0.1, 0, 0));
-    xml += BoneXml("ammo_up", ammo, ammo + up * 0.1);
-    // The bone's length is the spacing of the two key slots, and a key is drawn 0.8 x that tall per
-    // 25 units of its own height.
-    const V3 keys = PanelPoint(0.22, 0.45) + PanelNormal() * 0.04;
-    xml += BoneXml("inventar", keys, keys + V3(0.16, 0, 0));
+    xml += BoneXml("ammo_up", ammo, ammo + V3(0, 0.1, 0));
+    // The bone's length is the spacing of the two key slots, and a key (about 14 units tall) is
+    // drawn 0.8 x that length per 25 units of its own height.
+    const V3 keys = PanelPoint(2.2, 0.4) + PanelNormal() * 0.9;
+    xml += BoneXml("inventar", keys, keys + V3(3.4, 0, 0));
     xml += "</skeleton>\n";
     fs.Put("model/cockpit/cockpit_00e_skeleton.xml", xml);
 }
