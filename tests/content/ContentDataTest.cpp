@@ -247,15 +247,25 @@ TEST(ContentData, TheCockpitHasItsLampsAndBones) {
     EXPECT_GE(LoadObj("cockpit", "cockpit_00e_interface_00a.obj").size(), 3u);
     EXPECT_GE(LoadObj("cockpit", "cockpit_00e_interface_01a.obj").size(), 3u);
     EXPECT_GE(LoadObj("cockpit", "cockpit_00e_interface_02a.obj").size(), 8u);
+    const auto hull = LoadObj("cockpit", "cockpit_00e.obj");
+    ASSERT_FALSE(hull.empty());
+    float nearest = -1e9f, halfWidth = 0;
+    for (const CGVertex& v : hull.front()->vertices) {
+        nearest = std::max(nearest, v.position.z);
+        halfWidth = std::max(halfWidth, std::fabs(v.position.x));
+    }
+    // The cockpit is drawn up to about 0.98 units behind the eye at top speed, and the near clip
+    // plane is 0.1 units ahead of it: every part stays further ahead than both.
+    EXPECT_LT(nearest, -1.2f);
     Skeleton skeleton;
     ASSERT_TRUE(LoadSkeleton(DataPath("model/cockpit/cockpit_00e_skeleton.xml").c_str(), skeleton));
     std::set<std::string> bones;
     for (const auto& b : skeleton) {
         bones.insert(b->boneName);
         EXPECT_GT(Len(P3{b->tail.x, b->tail.y, b->tail.z} - P3{b->head.x, b->head.y, b->head.z}), 0.01) << b->boneName;
-        // In front of the eye, inside the cockpit's box.
-        EXPECT_LT(b->head.z, -0.3f) << b->boneName;
-        EXPECT_LT(std::fabs(b->head.x), 0.6f) << b->boneName;
+        // In front of the eye, inside the cockpit's width.
+        EXPECT_LT(b->head.z, -1.2f) << b->boneName;
+        EXPECT_LT(std::fabs(b->head.x), halfWidth) << b->boneName;
     }
     for (const char* name : {"energy", "tilt_vert", "ammo_left", "ammo_up", "inventar"}) EXPECT_TRUE(bones.count(name)) << name;
 }

@@ -104,11 +104,13 @@ struct Skinned {
 
 TEST(Md5Content, ModelsLoadWithTheGamesReaderAndMoveAsDesigned) {
     const Skinned cases[] = {
-        {"enemy/enemy_mine_00a_anim.xml", 3, 6, 0, 0.3, true},
-        {"enemy/enemy_gunship_00a_anim.xml", 3, 6.5, 2, -0.5, true},
-        {"enemy/enemy_crawler_00a_anim.xml", 3, 6.5, 1, -0.3, false},
-        {"enemy/enemy_boss_00a_anim.xml", 7, 14, 2, -1.0, true},
-        {"item/item_energy_00a_anim.xml", 3, 6, -1, 0, false},
+        // Enemies are built four times, items three times the size of the first hand-sized models,
+        // to be seen beside a ship of radius 17.
+        {"enemy/enemy_mine_00a_anim.xml", 12, 24, 0, 1.2, true},
+        {"enemy/enemy_gunship_00a_anim.xml", 12, 26, 2, -2.0, true},
+        {"enemy/enemy_crawler_00a_anim.xml", 12, 26, 1, -1.2, false},
+        {"enemy/enemy_boss_00a_anim.xml", 28, 56, 2, -4.0, true},
+        {"item/item_energy_00a_anim.xml", 9, 18, -1, 0, false},
     };
     for (const Skinned& c : cases) {
         SCOPED_TRACE(c.xml);

@@ -13,6 +13,8 @@ namespace content {
 
 namespace {
 
+const double kEnemyScale = 4;
+
 // The magnet: a spiked mine drone. A ball with a belt and six spikes on the axes; idle it turns and
 // breathes, before it strikes it pulls its spikes in and spins up, then throws them out.
 Animated Mine() {
@@ -184,7 +186,7 @@ std::string EnemyXml(const std::string& name, const std::string& type, double st
                      const std::string& behavior, const std::string& weapon, const std::string& anim) {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<enemy name=\"" + name +
                     "\" type=\"" + type + "\" strength=\"" + Num(strength) + "\" damage_collision=\"" + Num(collision) +
-                    "\" activation_distance=\"" + (type == "boss" ? "220" : "120") + "\" behavior=\"" + behavior + "\"";
+                    "\" activation_distance=\"" + (type == "boss" ? "700" : "420") + "\" behavior=\"" + behavior + "\"";
     if (!weapon.empty()) s += " weapon=\"" + weapon + "\"";
     s += " explosion_sprite=\"explosion_00a.png\" explosion_billboard=\"explosion_ring_00a.png\""
          " sound_die=\"es_mono/enemy_die_00a.wav\" sound_hit=\"es_mono/enemy_hit_00a.wav\">\n"
@@ -196,9 +198,13 @@ std::string EnemyXml(const std::string& name, const std::string& type, double st
 } // namespace
 
 void MakeEnemies(FileStore& fs) {
-    const Animated mine = Mine(), gunship = Gunship("enemy_gunship_00a", 1.0, false), crawler = Crawler(),
-                   boss = Gunship("enemy_boss_00a", 2.0, true);
-    for (const Animated* a : {&mine, &gunship, &crawler, &boss}) PutAnimated(fs, *a, "enemy");
+    Animated mine = Mine(), gunship = Gunship("enemy_gunship_00a", 1.0, false), crawler = Crawler(),
+             boss = Gunship("enemy_boss_00a", 2.0, true);
+    // Built at a hand's scale, written at the ship's: the player's sphere has a radius of about 17.
+    for (Animated* a : {&mine, &gunship, &crawler, &boss}) {
+        ScaleAnimated(*a, kEnemyScale);
+        PutAnimated(fs, *a, "enemy");
+    }
 
     fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.02, "magnet", "", mine.name));
     fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.01, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));

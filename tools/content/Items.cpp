@@ -1,14 +1,18 @@
-// The pickups: a laser and a rocket launcher (weapons), a rocket pack (ammunition), an energy cell
-// (an animated model) and two keys, each with its item XML. Items spin about +y and bob; the keys
-// stand upright in the xy plane, so the cockpit's key display, which draws a key's first mesh facing
-// the eye, shows them whole. The display draws them at 0.8 × slot width / 25 per unit: keys are about
-// 14 units tall, the other items about 5.
+// The pickups: a laser, a beamer and a rocket launcher (weapons), a rocket pack and a laser charge
+// (ammunition), an energy cell (an animated model) and two keys, each with its item XML; the "_00b"
+// variants come back after being taken where the "_00a" ones do not, or the other way round. Items
+// spin about +y and bob; the keys stand upright in the xy plane, so the cockpit's key display, which
+// draws a key's first mesh facing the eye, shows them whole. The display draws them at
+// 0.8 × slot width / 25 per unit: keys are about 14 units tall. The other items are built about 5
+// units large and written kItemScale times larger, to be seen beside a ship of radius 17.
 #include "Content.h"
 #include "Rig.h"
 
 namespace content {
 
 namespace {
+
+const double kItemScale = 3;
 
 Material ItemMat(const std::string& name, const std::string& texture, V3 glow) {
     Material m;
@@ -83,6 +87,33 @@ Mesh Launcher() {
     return m;
 }
 
+// A beam projector: a body, a dish facing +z and a glowing emitter on a stalk in front of it.
+Mesh Beamer() {
+    Mesh m;
+    Mesh body;
+    body.BoxUnit({-0.7, -0.6, -1.8}, {0.7, 0.6, 0.4});
+    m.Append(Hull(body));
+    m.Append(Hull(Frustum(8, 0.5, 1.5, 0.4, 1.3)));
+    m.Append(Hull(Frustum(6, 0.12, 0.12, 1.0, 2.4)));
+    m.Append(Glowing(Frustum(6, 0.35, 0.0, 2.4, 3.0)));
+    m.Append(Glowing(Moved(Ring(8, 1.2, 1.5, 0.2), Translate({0, 0, 1.3}))));
+    return m;
+}
+
+// Laser charge: a glowing cylinder in a cage of four bars.
+Mesh Charge() {
+    Mesh m = Glowing(Frustum(6, 0.8, 0.8, -1.4, 1.4));
+    for (int i = 0; i < 4; ++i) {
+        const double a = M_PI / 4 + i * M_PI / 2;
+        Mesh bar;
+        bar.BoxUnit({-0.15, -0.15, -1.7}, {0.15, 0.15, 1.7});
+        bar.Apply(Translate({1.0 * std::cos(a), 1.0 * std::sin(a), 0}));
+        m.Append(Hull(bar));
+    }
+    m.Apply(ZAlong({0, 1, 0}, {0, 0, 0}));
+    return m;
+}
+
 // A key upright in the xy plane: a ring bow on top, a shaft down and two teeth.
 Mesh Key() {
     Mesh m = Glowing(Moved(Ring(10, 2.0, 3.4, 1.0), Translate({0, 3.6, 0})));
@@ -134,12 +165,16 @@ std::string MeshLook(const std::string& model) {
 } // namespace
 
 void MakeItems(FileStore& fs) {
-    PutObj(fs, "item_lazer_00a", Laser(), {0.25, 0.08, 0.04});
-    PutObj(fs, "item_rocket_00a", RocketPack(), {0.15, 0.08, 0.02});
-    PutObj(fs, "item_launcher_00a", Launcher(), {0.15, 0.08, 0.02});
+    const Frame big{{kItemScale, 0, 0}, {0, kItemScale, 0}, {0, 0, kItemScale}, {0, 0, 0}};
+    PutObj(fs, "item_lazer_00a", Moved(Laser(), big), {0.25, 0.08, 0.04});
+    PutObj(fs, "item_beamer_00a", Moved(Beamer(), big), {0.1, 0.25, 0.3});
+    PutObj(fs, "item_rocket_00a", Moved(RocketPack(), big), {0.15, 0.08, 0.02});
+    PutObj(fs, "item_charge_00a", Moved(Charge(), big), {0.25, 0.08, 0.04});
+    PutObj(fs, "item_launcher_00a", Moved(Launcher(), big), {0.15, 0.08, 0.02});
     PutObj(fs, "item_key_0_00a", Key(), {0.45, 0.32, 0.0});
     PutObj(fs, "item_key_1_00a", Key(), {0.0, 0.35, 0.45});
-    const Animated cell = EnergyCell();
+    Animated cell = EnergyCell();
+    ScaleAnimated(cell, kItemScale);
     PutAnimated(fs, cell, "item");
 
     // "type" stands first: the game reads the attributes in order and takes contents only after it.
@@ -147,6 +182,15 @@ void MakeItems(FileStore& fs) {
                                          MeshLook("item_lazer_00a")));
     fs.Put("item/launcher_00a.xml", ItemXml("launcher_00a", " type=\"weapon\" weapon_name=\"rocket_std\" ammo=\"6\" rotation_y_speed=\"0.5\"",
                                             MeshLook("item_launcher_00a")));
+    fs.Put("item/beamer_00a.xml", ItemXml("beamer_00a", " type=\"weapon\" weapon_name=\"beamer_std\" ammo=\"24\" rotation_y_speed=\"0.5\"",
+                                          MeshLook("item_beamer_00a")));
+    fs.Put("item/launcher_00b.xml", ItemXml("launcher_00b", " type=\"weapon\" weapon_name=\"rocket_std\" ammo=\"4\" cycle_duration=\"30\" rotation_y_speed=\"0.5\"",
+                                            MeshLook("item_launcher_00a")));
+    fs.Put("item/charge_00a.xml", ItemXml("charge_00a", " type=\"ammo\" weapon_name=\"lazer_std\" ammo=\"60\" rotation_y_speed=\"0.5\"",
+                                          MeshLook("item_charge_00a")));
+    fs.Put("item/energy_00b.xml", ItemXml("energy_00b", " type=\"energy\" energy=\"0.5\" rotation_y_speed=\"0.5\"",
+                                          "<animation file_name=\"" + cell.name + "_anim.xml\"/>"));
+    fs.Put("item/key_1_00b.xml", ItemXml("key_1_00b", " type=\"key\" key=\"1\" cycle_duration=\"15\" rotation_y_speed=\"0.5\"", MeshLook("item_key_1_00a")));
     fs.Put("item/rockets_00a.xml", ItemXml("rockets_00a", " type=\"ammo\" weapon_name=\"rocket_std\" ammo=\"8\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",
                                            MeshLook("item_rocket_00a")));
     fs.Put("item/energy_00a.xml", ItemXml("energy_00a", " type=\"energy\" energy=\"0.25\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",

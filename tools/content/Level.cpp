@@ -17,7 +17,7 @@ int Level::AddStyle(const Style& s) {
     return static_cast<int>(styles.size()) - 1;
 }
 int Level::AddSpace(V3 lo, V3 hi, int style) {
-    spaces.push_back({lo, hi, style});
+    spaces.push_back({lo * scale, hi * scale, style});
     return static_cast<int>(spaces.size()) - 1;
 }
 
@@ -29,6 +29,12 @@ V3 Level::Displaced(V3 p) const {
 }
 
 void Level::PutMesh(const Mesh& m) {
+    Mesh scaled = m;
+    for (Tri& t : scaled.tris)
+        for (V3& p : t.p) p = p * scale;
+    PutScaledMesh(scaled);
+}
+void Level::PutScaledMesh(const Mesh& m) {
     fs.Put("model/" + name + "/" + m.name + ".obj", WriteObj(name + ".mtl", {m}));
 }
 
@@ -52,17 +58,19 @@ void Level::AddObject(const Object& o) {
     if (!o.effect.empty()) e += " effect=\"" + o.effect + "\"";
     for (const auto& [key, value] : o.params) e += " param_" + key + "=\"" + Num(value) + "\"";
     for (size_t i = 0; i < o.links.size(); ++i) e += " link" + std::to_string(i) + "=\"" + o.links[i] + "\"";
-    e += ">\n      <mesh name=\"" + o.mesh + "\"/>\n      " + MatrixXml(o.frame) + "\n    </" + o.kind + ">\n  </entity>\n";
+    Frame frame = o.frame;
+    frame.t = frame.t * scale;
+    e += ">\n      <mesh name=\"" + o.mesh + "\"/>\n      " + MatrixXml(frame) + "\n    </" + o.kind + ">\n  </entity>\n";
     entities += e;
 }
 
 void Level::AddLight(const Light& l) {
     if (++lights > 8) throw std::runtime_error(name + ": more lights than the graphics library has");
-    Frame f = l.type == "point" ? Translate(l.position) : ZAlong(-l.direction, l.position);
+    Frame f = l.type == "point" ? Translate(l.position * scale) : ZAlong(-l.direction, l.position * scale);
     std::string e = "  <entity>\n    <light name=\"light_" + std::to_string(lights - 1) + "\" type=\"" + l.type +
                     "\" color_r=\"" + Num(l.colour.x, 3) + "\" color_g=\"" + Num(l.colour.y, 3) + "\" color_b=\"" +
                     Num(l.colour.z, 3) + "\"";
-    if (l.dist > 0) e += " dist=\"" + Num(l.dist) + "\"";
+    if (l.dist > 0) e += " dist=\"" + Num(l.dist * scale) + "\"";
     if (l.spotAngle > 0) e += " spot_angle=\"" + Num(l.spotAngle) + "\"";
     e += ">\n      " + MatrixXml(f) + "\n    </light>\n  </entity>\n";
     entities += e;
@@ -141,14 +149,14 @@ void Level::BuildShell() {
             }
         for (Mesh* m : {&floor, &wall, &ceiling}) {
             if (m->tris.empty()) continue;
-            PutMesh(*m);
+            PutScaledMesh(*m);
             Object o;
             o.name = m->name;
             o.mesh = m->name;
             AddObject(o);
         }
         if (!lid.tris.empty()) {
-            PutMesh(lid);
+            PutScaledMesh(lid);
             Object o;
             o.name = lid.name;
             o.mesh = lid.name;
@@ -159,7 +167,7 @@ void Level::BuildShell() {
 }
 
 void Level::SetEntry(V3 position, V3 direction) {
-    entryPos = position;
+    entryPos = position * scale;
     entryDir = Normalized(direction);
 }
 
@@ -168,7 +176,7 @@ void Level::AddCurve(const std::string& curveName, const std::vector<V3>& points
     for (size_t i = 0; i + 3 < points.size(); i += 4) {
         curves += "    <bezier>\n";
         for (size_t k = 0; k < 4; ++k) {
-            const V3& p = points[i + k];
+            const V3 p = points[i + k] * scale;
             curves += "      <point x=\"" + Num(p.x) + "\" y=\"" + Num(p.y) + "\" z=\"" + Num(p.z) + "\" weight=\"1\"/>\n";
         }
         curves += "    </bezier>\n";
@@ -193,7 +201,10 @@ void Level::Write() {
     std::string r = "# " + name +
                     ": a flight from player.entry through the level-end gate, one waypoint per line (x y z).\n"
                     "# Straight segments between the points keep clear of every solid surface.\n";
-    for (const V3& p : route) r += Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + "\n";
+    for (const V3& point : route) {
+        const V3 p = point * scale;
+        r += Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + "\n";
+    }
     fs.Put(dir + "route.txt", r);
 }
 

@@ -43,6 +43,10 @@ class Level {
     V3 displace{0, 0, 0};          // rock: every shell vertex moved by smooth noise of this size
     double displaceScale = 40;     // wavelength of that noise
     uint32_t seed = 1;
+    // Every length the level is given (spaces, meshes, object and light positions, light ranges, the
+    // entry, the route, curves) is multiplied by this as it is stored; `step`, `texScale`,
+    // `displace` and `displaceScale` are taken as given.
+    double scale = 1;
 
     int AddMaterial(const Material& m);
     int AddStyle(const Style& s);
@@ -82,6 +86,7 @@ class Level {
     void Write();
 
   private:
+    void PutScaledMesh(const Mesh& m); // a mesh already at the level's scale
     FileStore& fs;
     std::string entities;
     int lights = 0;

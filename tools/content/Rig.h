@@ -59,6 +59,17 @@ struct Animated {
     std::vector<Pose> idle, pro, epi;
 };
 
+// Makes a model and its animations k times larger: joint offsets, mesh and every pose's moves.
+inline void ScaleAnimated(Animated& a, double k) {
+    for (JointPose& j : a.model.bind) j.pos = j.pos * k;
+    for (auto& part : a.model.parts)
+        for (Tri& t : part.tris)
+            for (V3& p : t.p) p = p * k;
+    for (std::vector<Pose>* poses : {&a.idle, &a.pro, &a.epi})
+        for (Pose& pose : *poses)
+            for (JointPose& j : pose) j.pos = j.pos * k;
+}
+
 inline void PutAnimated(FileStore& fs, const Animated& a, const std::string& xmlDir) {
     const std::string dir = "model/" + a.name + "/";
     fs.Put(dir + a.name + ".md5mesh", a.model.MeshText());

@@ -526,6 +526,8 @@ void MakeTextures(FileStore& fs) {
     Png(fs, "item_lazer_00a.png", SkinTexture(32, C3{0.5f, 0.52f, 0.55f}, C3{1.0f, 0.4f, 0.2f}, C3{1.0f, 0.4f, 0.2f}, 44));
     Png(fs, "item_rocket_00a.png", SkinTexture(32, C3{0.75f, 0.75f, 0.72f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 45));
     Png(fs, "item_launcher_00a.png", SkinTexture(32, C3{0.35f, 0.38f, 0.3f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 46));
+    Png(fs, "item_beamer_00a.png", SkinTexture(32, C3{0.3f, 0.35f, 0.5f}, C3{0.5f, 0.9f, 1.0f}, C3{0.6f, 1.0f, 0.9f}, 50));
+    Png(fs, "item_charge_00a.png", SkinTexture(32, C3{0.45f, 0.4f, 0.35f}, C3{1.0f, 0.5f, 0.2f}, C3{1.0f, 0.45f, 0.15f}, 51));
     Png(fs, "item_energy_00a.png", SkinTexture(32, C3{0.55f, 0.6f, 0.65f}, C3{0.3f, 0.6f, 1.0f}, C3{0.25f, 0.55f, 1.0f}, 47));
     Png(fs, "item_key_0_00a.png", SkinTexture(32, C3{0.75f, 0.6f, 0.2f}, C3{1.0f, 0.85f, 0.2f}, C3{1.0f, 0.8f, 0.1f}, 48));
     Png(fs, "item_key_1_00a.png", SkinTexture(32, C3{0.2f, 0.55f, 0.65f}, C3{0.3f, 1.0f, 1.0f}, C3{0.2f, 0.9f, 1.0f}, 49));

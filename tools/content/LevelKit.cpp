@@ -1,0 +1,185 @@
+#include "LevelKit.h"
+
+namespace content {
+
+Material Mat(const std::string& name, const std::string& texture, V3 kd, V3 ke, double d) {
+    Material m;
+    m.name = name;
+    m.texture = texture;
+    m.kd = kd;
+    m.ka = kd * 0.7;
+    m.ke = ke;
+    m.d = d;
+    return m;
+}
+
+// A box column whose side faces show the texture once around and once from bottom to top, with the
+// top face first (a trigger's first face is its launch direction).
+Mesh Column(V3 lo, V3 hi) {
+    Mesh m;
+    m.Quad({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z});
+    const V3 c[4] = {{lo.x, 0, hi.z}, {hi.x, 0, hi.z}, {hi.x, 0, lo.z}, {lo.x, 0, lo.z}};
+    for (int i = 0; i < 4; ++i) {
+        const V3 a = c[i], b = c[(i + 1) % 4];
+        m.Quad({a.x, lo.y, a.z}, {b.x, lo.y, b.z}, {b.x, hi.y, b.z}, {a.x, hi.y, a.z});
+    }
+    return m;
+}
+
+// A flat double-sided sheet in the plane x = const (normal along x), spanning y and z.
+Mesh SheetX(double x, double y0, double y1, double z0, double z1, double texScale) {
+    Mesh m;
+    const V2 a{z0 / texScale, y0 / texScale}, b{z1 / texScale, y0 / texScale}, c{z1 / texScale, y1 / texScale}, d{z0 / texScale, y1 / texScale};
+    m.Quad({x, y0, z1}, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, b, a, d, c);
+    m.Quad({x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, a, b, c, d);
+    return m;
+}
+Mesh SheetZ(double z, double x0, double x1, double y0, double y1, double texScale) {
+    Mesh m;
+    const V2 a{x0 / texScale, y0 / texScale}, b{x1 / texScale, y0 / texScale}, c{x1 / texScale, y1 / texScale}, d{x0 / texScale, y1 / texScale};
+    m.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, a, b, c, d);
+    m.Quad({x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}, b, a, d, c);
+    return m;
+}
+
+// A crate centred on its origin, every face showing the whole texture.
+Mesh Crate(const std::string& name, const std::string& material, double half) {
+    Mesh m;
+    m.name = name;
+    m.material = material;
+    m.BoxUnit({-half, -half, -half}, {half, half, half});
+    return m;
+}
+
+// A four-bladed fan in the local xy plane, turning about local z, with a hub.
+Mesh Fan(const std::string& name, const std::string& material, double radius, double width, double thick) {
+    Mesh m;
+    m.name = name;
+    m.material = material;
+    for (int k = 0; k < 4; ++k) {
+        Mesh blade;
+        blade.BoxUnit({radius * 0.12, -width / 2, -thick / 2}, {radius, width / 2, thick / 2});
+        Frame f;
+        const double a = k * M_PI / 2 + 0.25;
+        f.x = {std::cos(a), std::sin(a), 0};
+        f.y = {-std::sin(a), std::cos(a), 0};
+        blade.Apply(f);
+        m.Append(blade);
+    }
+    Mesh hub;
+    hub.BoxUnit({-radius * 0.15, -radius * 0.15, -thick}, {radius * 0.15, radius * 0.15, thick});
+    m.Append(hub);
+    return m;
+}
+
+// A frame filling the rectangle [a0, a1] x [b0, b1] of a plane around the opening [o...]: four boxes.
+// `axis` is the plane's normal axis (0 x, 2 z), `w0`..`w1` its thickness along that axis.
+Mesh GateFrame(int axis, double w0, double w1, double a0, double a1, double b0, double b1, double oa0, double oa1,
+               double ob0, double ob1, double texScale) {
+    // a runs along the horizontal in-plane axis, b along y.
+    const int h = axis == 0 ? 2 : 0;
+    auto box = [&](double pa0, double pa1, double pb0, double pb1, Mesh& m) {
+        V3 lo, hi;
+        lo[axis] = w0, hi[axis] = w1;
+        lo[h] = pa0, hi[h] = pa1;
+        lo.y = pb0, hi.y = pb1;
+        m.Box(lo, hi, texScale);
+    };
+    Mesh m;
+    box(a0, a1, b0, ob0, m);   // below
+    box(a0, a1, ob1, b1, m);   // above
+    box(a0, oa0, ob0, ob1, m); // left
+    box(oa1, a1, ob0, ob1, m); // right
+    return m;
+}
+
+Level::Object Static(const std::string& name, Frame f) {
+    Level::Object o;
+    o.name = name;
+    o.mesh = name;
+    o.frame = f;
+    return o;
+}
+
+// A pickup at `at`: the item file says what it is and how it looks; the level's box (not drawn) is
+// its pickup volume.
+Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at) {
+    const std::string mesh = L.name + "_pickup";
+    if (!L.HasMesh(mesh)) {
+        Mesh box;
+        box.name = mesh;
+        box.material = "m_panel_00a";
+        const double h = 9 / L.scale; // the box is in world units, whatever the level's scale
+        box.BoxUnit({-h, -h, -h}, {h, h, h});
+        L.PutMesh(box);
+    }
+    Level::Object o;
+    o.kind = "object_kinematic_item";
+    o.name = name;
+    o.fileName = file;
+    o.mesh = mesh;
+    o.frame = Translate(at);
+    return o;
+}
+
+// The level end: the glowing membrane that is seen (sheet(0)), and the same sheet again, invisible and
+// collidable, as the trigger that ends the level. A trigger reports only a sphere that touches its
+// triangles; the ship (radius about 17) moves at most 3.3 units a step, so it cannot slip through.
+void GateVolume(Level& L, const std::string& name, const std::function<Mesh(double)>& sheet) {
+    Mesh membrane = sheet(0);
+    membrane.name = name;
+    membrane.material = "m_gate_00a";
+    L.PutMesh(membrane);
+    Level::Object seen = Static(name);
+    seen.collidable = false;
+    seen.render = "post_blend";
+    L.AddObject(seen);
+    Mesh volume = sheet(0);
+    volume.name = name + "_volume";
+    volume.material = "m_gate_00a";
+    L.PutMesh(volume);
+    Level::Object end = Static(volume.name);
+    end.visible = false;
+    end.trigger = "level_end";
+    L.AddObject(end);
+}
+
+// An enemy: the enemy file gives its look and behaviour, the level's box (not drawn) its body.
+// Its mass sets how briskly the behaviour's fixed forces move it: heavy turrets turn smoothly toward
+// the player instead of spinning round, light mines and crawlers dart and hop.
+Level::Object Enemy(Level& L, const std::string& name, const std::string& file, V3 half, const Frame& f,
+                    double mass) {
+    const std::string mesh = L.name + "_body_" + file.substr(0, file.find('.'));
+    if (!L.HasMesh(mesh)) {
+        Mesh box;
+        box.name = mesh;
+        box.material = "m_panel_00a";
+        box.BoxUnit(half * (-1 / L.scale), half * (1 / L.scale)); // in world units, whatever the level's scale
+        L.PutMesh(box);
+    }
+    Level::Object o;
+    o.kind = "object_dynamic_enemy_xml";
+    o.name = name;
+    o.fileName = file;
+    o.mesh = mesh;
+    o.frame = f;
+    o.mass = mass;
+    return o;
+}
+
+// An invisible volume that starts the effects of the objects it links to while the player is inside.
+Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links) {
+    Mesh box;
+    box.name = L.name + "_" + name;
+    box.material = "m_panel_00a";
+    box.BoxUnit(lo, hi);
+    L.PutMesh(box);
+    Level::Object o = Static(box.name);
+    o.name = name;
+    o.visible = false;
+    o.trigger = "start_linked_effects";
+    o.links = links;
+    return o;
+}
+
+} // namespace content

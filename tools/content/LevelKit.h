@@ -1,0 +1,56 @@
+// Shared pieces of the levels: materials, simple meshes (columns, sheets, crates, fans, gate frames)
+// and the objects every level places the same way (statics, pickups, enemies, effect triggers, the
+// level's end). Each level is built by its own function in its own file, named in Levels.cpp.
+//
+// Scale: the player's ship is a sphere of radius about 17 (the cockpit's box), flying at up to 196
+// units per second. Passages are 120 units wide or more, rooms several hundred units across; the
+// far clip plane is 800 units away.
+#pragma once
+
+#include "Level.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace content {
+
+Material Mat(const std::string& name, const std::string& texture, V3 kd, V3 ke = {0, 0, 0}, double d = 1.0);
+
+// A box column whose side faces show the texture once around and once from bottom to top, with the
+// top face first (a trigger's first face is its launch direction).
+Mesh Column(V3 lo, V3 hi);
+// A flat double-sided sheet in the plane x = const (normal along x), spanning y and z; and in z.
+Mesh SheetX(double x, double y0, double y1, double z0, double z1, double texScale);
+Mesh SheetZ(double z, double x0, double x1, double y0, double y1, double texScale);
+// A crate centred on its origin, every face showing the whole texture.
+Mesh Crate(const std::string& name, const std::string& material, double half);
+// A four-bladed fan in the local xy plane, turning about local z, with a hub.
+Mesh Fan(const std::string& name, const std::string& material, double radius, double width, double thick);
+// A frame filling the rectangle [a0, a1] x [b0, b1] of a plane around the opening [oa0, oa1] x
+// [ob0, ob1]: four boxes. `axis` is the plane's normal axis (0 x, 2 z), `w0`..`w1` its thickness
+// along that axis; a runs along the horizontal in-plane axis, b along y.
+Mesh GateFrame(int axis, double w0, double w1, double a0, double a1, double b0, double b1, double oa0, double oa1,
+               double ob0, double ob1, double texScale);
+
+// A static object showing the mesh of its own name.
+Level::Object Static(const std::string& name, Frame f = {});
+// A pickup at `at`: the item file (item/<file>) says what it is and how it looks; the level's box
+// (not drawn, 18 units across) is its pickup volume.
+Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at);
+// The level's end: a glowing membrane and the invisible trigger sheet at the same place.
+void GateVolume(Level& L, const std::string& name, const std::function<Mesh(double)>& sheet);
+// An enemy (enemy/<file>) with a box body of half extents `half`, placed by `f`, of mass `mass`.
+Level::Object Enemy(Level& L, const std::string& name, const std::string& file, V3 half, const Frame& f,
+                    double mass);
+// An invisible volume that starts the effects of the objects it links to while the player is inside.
+Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links);
+
+// Sizes of the enemies' bodies (half extents), about their models' boxes, and their masses.
+inline const V3 kMineHalf{10.4, 10.4, 10.4}, kGunshipHalf{12, 5.2, 10.4}, kCrawlerHalf{12, 5.2, 9.2};
+inline const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
+
+void MakeHangar(FileStore& fs);
+void MakeCanyon(FileStore& fs);
+
+} // namespace content
