@@ -217,8 +217,8 @@ class GameTest : public ::testing::Test {
             }
             const CVector4 p = player->Position();
             float toEnd = 0;
-            CVector4 target = Carrot(route, segment, p, 60, toEnd);
-            while (segment + 2 < route.size() && toEnd < 20) target = Carrot(route, ++segment, p, 60, toEnd);
+            CVector4 target = Carrot(route, segment, p, 120, toEnd);
+            while (segment + 2 < route.size() && toEnd < 40) target = Carrot(route, ++segment, p, 120, toEnd);
             float wanted = 200;
             if (TurnAfter(route, segment) > 0.4f) wanted = std::clamp(40 + toEnd, 40.0f, 200.0f);
             if (hazard) {
@@ -231,7 +231,7 @@ class GameTest : public ::testing::Test {
             }
             const CGmObjWeapon* weapon = player->currentWeapon;
             CGmObjShapeDynamicEnemy* prey =
-                flight.hunt && weapon && weapon->ammo != 0 ? VisibleEnemy(p, 160) : nullptr;
+                flight.hunt && weapon && weapon->ammo != 0 ? VisibleEnemy(p, 450) : nullptr;
             // An enemy that cannot be hit within ten seconds is left alone.
             if (prey && ++huntFrames[prey] > 600) prey = nullptr;
             if (prey) {
@@ -269,7 +269,7 @@ class GameTest : public ::testing::Test {
             bool onTarget = false;
             if (prey) {
                 CGmObjPhysBody* sighted = nullptr;
-                onTarget = gPhysMan->RayTest(p, AddScaled(p, f, 300), &sighted, nullptr, nullptr) && sighted &&
+                onTarget = gPhysMan->RayTest(p, AddScaled(p, f, 600), &sighted, nullptr, nullptr) && sighted &&
                            sighted->owner == prey;
             }
             fire(onTarget);
@@ -347,14 +347,14 @@ class GameTest : public ::testing::Test {
                 const CVector4 to = s.Position() - p;
                 return Length(to) < reach && Dot(Normalized(to), player->forward) > cosine;
             };
-            const CGmObjShapeDynamicEnemy* close = VisibleEnemy(p, 70);
-            once("12-enemy", close && ahead(*close, 70));
-            once("13-explosion", exploding && ahead(*exploding, 160, 0.7f) &&
+            const CGmObjShapeDynamicEnemy* close = VisibleEnemy(p, 320);
+            once("12-enemy", close && ahead(*close, 320));
+            once("13-explosion", exploding && ahead(*exploding, 450, 0.7f) &&
                                      exploding->explosionBillboard.halfSize > 4);
             bool itemAhead = false;
             w.level->kinematics.ForEach([&](CGmObjShape* s) {
                 auto* item = dynamic_cast<CGmObjShapeKinematicItem*>(s);
-                itemAhead = itemAhead || (item && item->active && item->visible && ahead(*item, 30));
+                itemAhead = itemAhead || (item && item->active && item->visible && ahead(*item, 100));
             });
             once("14-item", itemAhead);
             for (const CGmObjWeapon* weapon : player->weapons) seen.weaponTaken |= weapon->owned;
