@@ -18,7 +18,7 @@ namespace {
 
 // The instrument panel: from its near edge (t = 0) to its far edge (t = 1), across x.
 const V3 kPanelNear{0, -6.0, -7.0};
-const V3 kPanelFar{0, -4.2, -10.5};
+const V3 kPanelFar{0, -4.6, -10.5};
 const double kPanelHalfWidth = 11;
 V3 PanelPoint(double x, double t) {
     const V3 p = kPanelNear + (kPanelFar - kPanelNear) * t;
@@ -86,7 +86,7 @@ void MakeCockpit(FileStore& fs) {
     body.QuadPlanar(nr, {w, -9, -7}, {w, -9, -10.5}, fr, s);
     body.QuadPlanar(nl, fl, {-w, -9, -10.5}, {-w, -9, -7}, s);
     // The nose: from the panel's far edge forward and a little down, narrowing.
-    const V3 hl{-6, -4.6, -13}, hr{6, -4.6, -13};
+    const V3 hl{-6, -5.0, -13}, hr{6, -5.0, -13};
     body.QuadPlanar(fl, fr, hr, hl, s);
     body.QuadPlanar(hl, hr, {6, -9, -13}, {-6, -9, -13}, s);   // front
     body.QuadPlanar(fr, {w, -9, -10.5}, {6, -9, -13}, hr, s);  // right cheek
