@@ -17,7 +17,6 @@ namespace {
 
 // Bounds on what an anim XML file may ask for; anything beyond is ignored.
 constexpr std::size_t kMaxText = 255;             // names and file names are cut to this many characters
-constexpr int kMaxAnimations = 256;               // anim_n with n below this
 constexpr std::size_t kMaxAnimList = 1024;        // animation numbers per action
 constexpr std::size_t kMaxActions = 1024;         // actions per file
 constexpr std::size_t kMaxTrackers = 256;         // joint trackers per file
@@ -37,9 +36,9 @@ double FrameDurationOf(float rate) {
     return 1.0 / static_cast<double>(rate);
 }
 
-// "0,,2" → 0, 2; "1 2" → 1: a number read with "%d" at each read position, the next position just behind
-// the next comma at or after it.
-void ReadAnimList(const char* text, std::vector<int>& out) {
+} // namespace
+
+void ReadAnimNumbers(const char* text, std::vector<int>& out) {
     const char* at = text;
     while (at && *at) {
         if (out.size() >= kMaxAnimList) return;
@@ -50,8 +49,6 @@ void ReadAnimList(const char* text, std::vector<int>& out) {
         at = comma + 1;
     }
 }
-
-} // namespace
 
 FrameModel::~FrameModel() {
     if (displayList != 0 && glIsList(displayList)) glDeleteLists(displayList, 1);
@@ -83,7 +80,7 @@ struct AnimLoader {
                 mesh = Text(a->Value());
             } else if (std::strncmp(name, "anim_", 5) == 0) {
                 int n = -1;
-                if (!xmlread::ReadInt(name + 5, n) || n < 0 || n >= kMaxAnimations) continue;
+                if (!xmlread::ReadInt(name + 5, n) || n < 0 || n >= kAnimMaxAnimations) continue;
                 if (animNames.size() < std::size_t(n) + 1) animNames.resize(std::size_t(n) + 1);
                 animNames[std::size_t(n)] = Text(a->Value());
             }
@@ -159,7 +156,8 @@ struct AnimLoader {
                 action = created.get();
                 object.actions.push_back(std::move(created));
             } else if (std::strcmp(name, "anim") == 0) {
-                if (action && a->Value() && a->Value()[0]) ReadAnimList(a->Value(), action->sequenceIndices);
+                if (action && a->Value() && a->Value()[0])
+                    ReadAnimNumbers(a->Value(), action->sequenceIndices);
             } else if (std::strcmp(name, "sound") == 0) {
                 if (!action || !gCurrentLevelResources) continue;
                 const SoundBuffer* buffer = gCurrentLevelResources->GetSound(Text(a->Value()));

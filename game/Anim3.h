@@ -109,6 +109,14 @@ class CGmObjAnim3 : public CGmObj, public CResAnimObject {
     const FrameModel* CurrentFrameModel() const;
 };
 
+// An "animation" element names its md5anim files anim_0 ... anim_(kAnimMaxAnimations - 1); higher
+// numbers are ignored.
+inline constexpr int kAnimMaxAnimations = 256;
+
+// The animation numbers of an action's "anim" text, appended to out: a number read with "%d" at each
+// read position, the next position just behind the next comma ("0,,2" gives 0 and 2, "1 2" gives 1).
+void ReadAnimNumbers(const char* text, std::vector<int>& out);
+
 // Whole-name match with '*' (any run, also empty) and '?' (any one character); case-sensitive.
 bool MatchPattern(const std::string& pattern, const std::string& text);
 

@@ -58,26 +58,26 @@ Curve* KinematicOwnerCurve(const CGmObjShape* owner) {
 
 namespace {
 
-template <class T> CGmObjEffect* Make() {
-    return new T;
-}
-
 // Every effect kind a level can name, one row each.
-struct EffectKind {
-    const char* name;
-    CGmObjEffect* (*create)();
-};
-constexpr EffectKind kEffectKinds[] = {
-    {"particles", Make<CGmObjEffectParticles>},  // a spray while the activator stays
-    {"door_open", Make<CGmObjEffectDoorOpen>},   // slides along the curve while the activator stays
-    {"curve_spin", Make<CGmObjEffectCurveSpin>}, // travels the curve for ever
-    {"rotor", Make<CGmObjEffectRotor>},          // turns about the owner's z axis
+using Kind = CGmKind<CGmObjEffect>;
+constexpr Kind kEffectKinds[] = {
+    // A spray while the activator stays.
+    {"particles", CGmMake<CGmObjEffect, CGmObjEffectParticles>},
+    // Slides along the curve while the activator stays.
+    {"door_open", CGmMake<CGmObjEffect, CGmObjEffectDoorOpen>},
+    // Travels the curve for ever.
+    {"curve_spin", CGmMake<CGmObjEffect, CGmObjEffectCurveSpin>},
+    // Turns about the owner's z axis.
+    {"rotor", CGmMake<CGmObjEffect, CGmObjEffectRotor>},
 };
 
 } // namespace
 
 CGmObjEffect* CreateEffect(const std::string& name) {
-    for (const EffectKind& kind : kEffectKinds)
-        if (name == kind.name) return kind.create();
-    return nullptr;
+    const Kind* kind = CGmFindKind(kEffectKinds, name);
+    return kind ? kind->create() : nullptr;
+}
+
+bool IsEffectName(const std::string& name) {
+    return CGmFindKind(kEffectKinds, name) != nullptr;
 }

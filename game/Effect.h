@@ -38,3 +38,5 @@ class CGmObjEffect : public CGmObj {
 // A new effect of the named kind ("particles", "door_open", "curve_spin", "rotor"); null for a name
 // that names no built kind.
 CGmObjEffect* CreateEffect(const std::string& name);
+// Whether CreateEffect knows the name (without making an effect).
+bool IsEffectName(const std::string& name);

@@ -8,7 +8,9 @@
 
 #include "game/Gm.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class CGmObj : public CGm {
   public:
@@ -123,3 +125,20 @@ extern bool gListenerOwned;            // a player holds the audio listener
 
 // Appends the code to the world's queue; false without a world or when the queue is full.
 bool PostWorldEvent(int code);
+
+// A table of object kinds made by name (the effects a level names, the shots a weapon file names),
+// one row a kind.
+template <class Base> struct CGmKind {
+    const char* name;
+    Base* (*create)();
+};
+template <class Base, class T> Base* CGmMake() {
+    return new T;
+}
+// The row named exactly `name`, or null.
+template <class Base, size_t N>
+const CGmKind<Base>* CGmFindKind(const CGmKind<Base> (&kinds)[N], std::string_view name) {
+    for (const CGmKind<Base>& kind : kinds)
+        if (name == kind.name) return &kind;
+    return nullptr;
+}

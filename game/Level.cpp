@@ -53,16 +53,20 @@ struct KindRow {
     const char* suffix;
     CGmObjShape* (*make)();
     ListKind list;
+    LevelObjectKind kind;
 };
 
 const KindRow kKinds[] = {
     // Enemies described by an enemy XML file; the other enemy suffixes are plain dynamic objects.
-    {"object_dynamic_enemy", "xml", New<CGmObjShapeDynamicEnemyXML>, ListKind::kDynamics},
-    {"object_dynamic", nullptr, New<CGmObjShapeDynamic>, ListKind::kDynamics},
+    {"object_dynamic_enemy", "xml", New<CGmObjShapeDynamicEnemyXML>, ListKind::kDynamics,
+     LevelObjectKind::kEnemy},
+    {"object_dynamic", nullptr, New<CGmObjShapeDynamic>, ListKind::kDynamics, LevelObjectKind::kDynamic},
     // Pickups described by an item XML file.
-    {"object_kinematic", "item", New<CGmObjShapeKinematicItem>, ListKind::kKinematics},
-    {"object_kinematic", nullptr, New<CGmObjShapeKinematic>, ListKind::kKinematics},
-    {"object_static", nullptr, New<CGmObjShapeStatic>, ListKind::kStatics},
+    {"object_kinematic", "item", New<CGmObjShapeKinematicItem>, ListKind::kKinematics,
+     LevelObjectKind::kItem},
+    {"object_kinematic", nullptr, New<CGmObjShapeKinematic>, ListKind::kKinematics,
+     LevelObjectKind::kKinematic},
+    {"object_static", nullptr, New<CGmObjShapeStatic>, ListKind::kStatics, LevelObjectKind::kStatic},
 };
 
 const KindRow* FindKind(std::string_view element) {
@@ -75,6 +79,28 @@ const KindRow* FindKind(std::string_view element) {
         }
     }
     return nullptr;
+}
+
+// The words of the "trigger", "render" and light "type" attributes.
+template <class E> struct Word {
+    const char* word;
+    E value;
+};
+constexpr Word<int> kTriggerWords[] = {
+    {"level_end", CGmObjShape::kTriggerLevelEnd},
+    {"start_linked_effects", CGmObjShape::kTriggerStartEffects},
+    {"jump_pad", CGmObjShape::kTriggerJumpPad},
+};
+constexpr Word<LevelRender> kRenderWords[] = {{"post_blend", LevelRender::kPostBlend},
+                                              {"outline", LevelRender::kOutline}};
+constexpr Word<LevelLightType> kLightWords[] = {{"point", LevelLightType::kPoint},
+                                                {"directional", LevelLightType::kDirectional},
+                                                {"spot", LevelLightType::kSpot}};
+
+template <class E, size_t N> E Lookup(const Word<E> (&words)[N], std::string_view word, E none) {
+    for (const Word<E>& w : words)
+        if (word == w.word) return w.value;
+    return none;
 }
 
 CGMesh*& MeshSlot(CGmObjShape& object, CGMesh*& none) {
@@ -106,6 +132,23 @@ template <class F> CGmObjShape* FindIn(const CGmList<CGmObjShape>& list, F match
 }
 
 } // namespace
+
+LevelObjectKind LevelObjectKindOf(std::string_view element) {
+    const KindRow* row = FindKind(element);
+    return row && row->make ? row->kind : LevelObjectKind::kNone;
+}
+
+int LevelTriggerType(std::string_view word) {
+    return Lookup(kTriggerWords, word, static_cast<int>(CGmObjShape::kTriggerNone));
+}
+
+LevelRender LevelRenderOf(std::string_view word) {
+    return Lookup(kRenderWords, Lower(std::string(word)), LevelRender::kNone);
+}
+
+LevelLightType LevelLightTypeOf(std::string_view word) {
+    return Lookup(kLightWords, Lower(std::string(word)), LevelLightType::kNone);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The walk over the level XML
@@ -203,15 +246,11 @@ class CGmLevelReader {
         } else if (key == "visible") {
             if (xmlread::ReadInt(value, i)) o.visible = i != 0;
         } else if (key == "render") {
-            const std::string mode = Lower(Text(value));
-            if (mode == "post_blend") o.postBlend = true;
-            if (mode == "outline") o.outline = true;
+            const LevelRender mode = LevelRenderOf(Text(value));
+            if (mode == LevelRender::kPostBlend) o.postBlend = true;
+            if (mode == LevelRender::kOutline) o.outline = true;
         } else if (key == "trigger") {
-            const std::string word = Text(value);
-            const int type = word == "level_end"              ? CGmObjShape::kTriggerLevelEnd
-                             : word == "start_linked_effects" ? CGmObjShape::kTriggerStartEffects
-                             : word == "jump_pad"             ? CGmObjShape::kTriggerJumpPad
-                                                              : CGmObjShape::kTriggerNone;
+            const int type = LevelTriggerType(Text(value));
             o.trigger = type != CGmObjShape::kTriggerNone;
             o.triggerType = type;
         } else if (key == "mass") {
@@ -294,18 +333,18 @@ class CGmLevelReader {
         const CVector4 position = Translation(m);
         const CVector4 direction = Transform(m, CVector4(0, 0, -1, 0));
         const CVector4 along(direction.x, direction.y, direction.z, 1);
-        const std::string type = Lower(lightType);
-        if (type == "point") {
+        const LevelLightType type = LevelLightTypeOf(lightType);
+        if (type == LevelLightType::kPoint) {
             light->spotDirection = CVector4(0, 0, 1);
             light->spotExponent = 0;
             light->spotCutoff = 180;
             light->position = position;
-        } else if (type == "directional") {
+        } else if (type == LevelLightType::kDirectional) {
             light->spotDirection = along;
             light->spotExponent = 0;
             light->spotCutoff = 180;
             light->position = CVector4(-direction.x, -direction.y, -direction.z, 0);
-        } else if (type == "spot") {
+        } else if (type == LevelLightType::kSpot) {
             light->spotDirection = along;
             light->spotExponent = 0;
             light->position = position;
@@ -372,7 +411,7 @@ void CGmObjLevel::Start() {
     kinematics.ForEach([](CGmObjShape* s) { s->CreatePhysics(); });
 
     if (gPlayer) {
-        if (const Bone* entry = FindBone(skeleton, "player.entry")) gPlayer->PlaceAt(*entry);
+        if (const Bone* entry = FindBone(skeleton, kPlayerEntryJoint)) gPlayer->PlaceAt(*entry);
         gPlayer->CreatePhysics();
     }
 

@@ -9,12 +9,26 @@
 #include "res/XmlSkeleton.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CGmObjShape;
 class CGmObjShapeStatic;
 class CGMesh;
 class Curve;
+
+// The words of the level XML as the loader understands them; tools that check level files ask here.
+// What an element "object_..." creates (kNone: nothing, the element is skipped).
+enum class LevelObjectKind { kNone, kStatic, kDynamic, kEnemy, kKinematic, kItem };
+LevelObjectKind LevelObjectKindOf(std::string_view element);
+// The trigger type of a "trigger" word; CGmObjShape::kTriggerNone for a word the loader does not know.
+int LevelTriggerType(std::string_view word);
+// A "render" value, in any case.
+enum class LevelRender { kNone, kPostBlend, kOutline };
+LevelRender LevelRenderOf(std::string_view word);
+// A light's "type", in any case.
+enum class LevelLightType { kNone, kPoint, kDirectional, kSpot };
+LevelLightType LevelLightTypeOf(std::string_view word);
 
 class CGmObjLevel : public CGmObj {
   public:
@@ -32,6 +46,8 @@ class CGmObjLevel : public CGmObj {
     // Reset, then the curves (if present), the level XML and the skeleton of level `levelName`.
     // False when the level XML cannot be read or parsed (the level stays empty).
     bool Load(const std::string& levelName);
+    // The joint of the level's skeleton where the player starts.
+    static constexpr const char* kPlayerEntryJoint = "player.entry";
     CGmObjShape* FindObject(const std::string& objectName) const;
     CGMesh* FindMesh(const std::string& meshName) const;
     Curve* FindCurve(const std::string& curveName) const;

@@ -39,6 +39,10 @@ void SetupSprite(CGSprite& sprite, const char* textureName, float size) {
 
 } // namespace
 
+std::span<const char* const> PlayerWeaponFiles() {
+    return kWeaponFiles;
+}
+
 CGmObjShapePlayer::CGmObjShapePlayer() {
     if (!gListenerOwned) {
         ownsListener = true;
@@ -399,7 +403,7 @@ void CGmObjShapePlayer::AddAmmo(int index, int amount, bool feedback) {
 }
 
 bool CGmObjShapePlayer::AddKey(int key, CGMesh* keyMesh) {
-    if (key < 0 || key > 31 || ((keys >> key) & 1u)) return false;
+    if (key < 0 || key >= kKeyCount || ((keys >> key) & 1u)) return false;
     keys |= 1u << key;
     if (!cockpit.AddKey(keyMesh)) return false;
     const CVector4 here = Position();

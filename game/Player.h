@@ -7,6 +7,7 @@
 #include "game/Shape.h"
 #include "gfx/Sprite.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class CGmObjWeapon;
 struct Bone;
 struct SoundSource;
 struct Texture;
+
+// The player's weapon files under "weapon/", in weapon-list order (laser, beam, rocket).
+std::span<const char* const> PlayerWeaponFiles();
 
 // A fixed-length moving history with its running sum.
 template <class T, int N> struct CGmHistory {
@@ -77,6 +81,8 @@ class CGmObjShapePlayer : public CGmObjShape {
     // Holds key 0..31 and shows the mesh in the cockpit; false for a bad or held key, and when the
     // cockpit refuses the mesh (the key stays held then).
     bool AddKey(int key, CGMesh* keyMesh);
+    // Keys 0 .. kKeyCount - 1 can be held.
+    static constexpr int kKeyCount = 32;
 
     float radius = 0.5f;
     CVector4 forward{0, 0, -1};

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CGParticleSystemSphere;
@@ -73,6 +74,8 @@ class CGmObjShapeDynamicEnemy : public CGmObjShapeDynamic, public CGmEnemyTarget
 class CGmObjShapeDynamicEnemyXML : public CGmObjShapeDynamicEnemy {
   public:
     enum Behaviour { kMagnet = 0, kOrientAndShoot = 1, kMoveRandom = 2 };
+    // The behaviour a "behavior" word names, or -1 for a word the enemy file reader does not know.
+    static int BehaviourOf(std::string_view word);
 
     void CreatePhysics() override;                               // 3
     void DestroyPhysics() override;                              // 5

@@ -24,6 +24,13 @@ CVector4 Rotate(const Matrix4& m, const CVector4& v) {
 
 } // namespace
 
+int CGmObjShapeDynamicEnemyXML::BehaviourOf(std::string_view word) {
+    if (word == "orient_and_shoot") return kOrientAndShoot;
+    if (word == "magnet") return kMagnet;
+    if (word == "move_random") return kMoveRandom;
+    return -1;
+}
+
 bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
     tinyxml2::XMLDocument doc;
     if (!xmlread::LoadDocument((std::string(kDataRoot) + "enemy/" + fileName).c_str(), doc)) return false;
@@ -54,10 +61,7 @@ bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
                         if (xmlread::ReadDouble(value, real))
                             activationDistance2 = real < 0 ? -1 : xmlread::ToFloat(real * real);
                     } else if (key == "behavior") {
-                        const std::string_view word = value;
-                        if (word == "orient_and_shoot") behavior = kOrientAndShoot;
-                        else if (word == "magnet") behavior = kMagnet;
-                        else if (word == "move_random") behavior = kMoveRandom;
+                        if (const int b = BehaviourOf(value); b >= 0) behavior = b;
                     } else if (key == "weapon") {
                         weapon = std::make_unique<CGmObjWeapon>();
                         weapon->owner = this;

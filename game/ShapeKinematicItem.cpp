@@ -19,14 +19,6 @@ namespace {
 constexpr std::size_t kMaxText = 255;
 constexpr int kTriggerPickup = 3;
 
-int TypeFromWord(std::string_view word) {
-    if (word == "weapon") return CGmObjShapeKinematicItem::kWeapon;
-    if (word == "energy") return CGmObjShapeKinematicItem::kEnergy;
-    if (word == "ammo") return CGmObjShapeKinematicItem::kAmmo;
-    if (word == "key") return CGmObjShapeKinematicItem::kKey;
-    return CGmObjShapeKinematicItem::kNone;
-}
-
 // Seconds to ticks, truncated toward zero; values beyond the int range never come back.
 int RespawnTicks(double seconds) {
     if (!(seconds >= 0)) return -1;
@@ -35,6 +27,14 @@ int RespawnTicks(double seconds) {
 }
 
 } // namespace
+
+int CGmObjShapeKinematicItem::TypeFromWord(std::string_view word) {
+    if (word == "weapon") return kWeapon;
+    if (word == "energy") return kEnergy;
+    if (word == "ammo") return kAmmo;
+    if (word == "key") return kKey;
+    return kNone;
+}
 
 CGmObjShapeKinematicItem::~CGmObjShapeKinematicItem() {
     meshes.Clear();

@@ -15,12 +15,15 @@
 #include "game/Shape.h"
 
 #include <string>
+#include <string_view>
 
 class CGmObjAnim3;
 
 class CGmObjShapeKinematicItem : public CGmObjShapeKinematic {
   public:
     enum Type { kNone = 0, kWeapon = 1, kEnergy = 2, kAmmo = 3, kKey = 4 };
+    // The type a "type" word names; kNone for a word the item file reader does not know.
+    static int TypeFromWord(std::string_view word);
 
     ~CGmObjShapeKinematicItem() override;
 

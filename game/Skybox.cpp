@@ -15,25 +15,37 @@ void CGmObjSkybox::Release() {
     complete = false;
 }
 
-bool CGmObjSkybox::Load(const std::string& skyName) {
-    Release();
+namespace {
+
+// The faces in loading order, with the suffix of each one's texture name.
+constexpr struct {
+    CGmObjSkybox::Face face;
+    const char* suffix;
+} kFaces[6] = {{CGmObjSkybox::kFront, "_front"}, {CGmObjSkybox::kBack, "_back"},
+               {CGmObjSkybox::kTop, "_top"},     {CGmObjSkybox::kBottom, "_bottom"},
+               {CGmObjSkybox::kRight, "_right"}, {CGmObjSkybox::kLeft, "_left"}};
+
+} // namespace
+
+std::array<std::string, 6> CGmObjSkybox::FaceTextures(const std::string& skyName) {
     std::string directory = skyName;
     if (!directory.empty() && directory.back() != '/') directory += '/';
     // The last path component: between the directory's last two slashes, or from its start.
     std::string base = directory.empty() ? directory : directory.substr(0, directory.size() - 1);
     if (const size_t slash = base.rfind('/'); slash != std::string::npos) base = base.substr(slash + 1);
+    std::array<std::string, 6> names;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = directory + base + kFaces[i].suffix + ".jpg";
+    return names;
+}
 
-    static const struct {
-        Face face;
-        const char* suffix;
-    } kFaces[] = {{kFront, "_front"}, {kBack, "_back"},   {kTop, "_top"},
-                  {kBottom, "_bottom"}, {kRight, "_right"}, {kLeft, "_left"}};
-    for (const auto& f : kFaces) {
-        Texture* texture = gCurrentLevelResources
-                               ? gCurrentLevelResources->GetTexture(directory + base + f.suffix + ".jpg", true, true)
-                               : nullptr;
+bool CGmObjSkybox::Load(const std::string& skyName) {
+    Release();
+    const std::array<std::string, 6> names = FaceTextures(skyName);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Texture* texture =
+            gCurrentLevelResources ? gCurrentLevelResources->GetTexture(names[i], true, true) : nullptr;
         if (!texture) return false;
-        faces[f.face] = texture;
+        faces[kFaces[i].face] = texture;
     }
     CheckComplete();
     return true;

@@ -3,6 +3,7 @@
 
 #include "game/GmObj.h"
 
+#include <array>
 #include <string>
 
 struct Texture;
@@ -18,6 +19,9 @@ class CGmObjSkybox : public CGmObj {
     // The six "<name>/<base>_<face>.jpg" textures from the current level's resources; false at the
     // first one missing.
     bool Load(const std::string& skyName);
+    // The six texture names Load asks for, in the order of its faces (front, back, top, bottom, right,
+    // left).
+    static std::array<std::string, 6> FaceTextures(const std::string& skyName);
 
     Texture* faces[6] = {};
     bool complete = false;

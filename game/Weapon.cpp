@@ -22,11 +22,16 @@ SoundSource* NewSource(const std::string& soundName) {
     return gCurrentLevelResources->CreateSource(gCurrentLevelResources->GetSound(soundName));
 }
 
+// The shot kinds a weapon file can name, one row each.
+constexpr CGmKind<CGmObjShot> kShotKinds[] = {
+    {"lazer", CGmMake<CGmObjShot, CGmObjShotLazer>},
+    {"beam", CGmMake<CGmObjShot, CGmObjShotBeam>},
+    {"rocket", CGmMake<CGmObjShot, CGmObjShotRocket>},
+};
+
 CGmObjShot* NewShot(const std::string& kind) {
-    if (kind == "lazer") return new CGmObjShotLazer;
-    if (kind == "beam") return new CGmObjShotBeam;
-    if (kind == "rocket") return new CGmObjShotRocket;
-    return nullptr;
+    const CGmKind<CGmObjShot>* k = CGmFindKind(kShotKinds, kind);
+    return k ? k->create() : nullptr;
 }
 
 // The attributes of one "weapon" element, as read.
@@ -59,6 +64,10 @@ WeaponRecord ReadRecord(const tinyxml2::XMLElement& e) {
 }
 
 } // namespace
+
+bool IsShotKind(const std::string& kind) {
+    return CGmFindKind(kShotKinds, kind) != nullptr;
+}
 
 CGmObjWeapon::~CGmObjWeapon() {
     DeleteShots();

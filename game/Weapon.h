@@ -12,6 +12,9 @@ class CGmObjShape;
 class CGmObjShot;
 struct SoundSource;
 
+// Whether a weapon file's "shot_type" names a shot kind ("lazer", "beam", "rocket"; case-sensitive).
+bool IsShotKind(const std::string& kind);
+
 class CGmObjWeapon : public CGmObj {
   public:
     ~CGmObjWeapon() override;

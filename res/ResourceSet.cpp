@@ -55,7 +55,10 @@ void SetAnimObjectLoader(AnimObjectLoader loader) {
 }
 
 bool LoadImage(const std::string& path, Texture& t, bool smooth, bool clamp) {
-    const std::string full = kDataRoot + path;
+    return LoadImageFile(kDataRoot + path, t, smooth, clamp);
+}
+
+bool LoadImageFile(const std::string& full, Texture& t, bool smooth, bool clamp) {
     std::string ext;
     if (!ExtensionOf(full, ext)) return false;
     t.minFilter = smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST;
@@ -93,31 +96,39 @@ Texture* ResourceSet::GetTexture(const std::string& name, bool smooth, bool clam
     return textures.back().get();
 }
 
-SoundBuffer* ResourceSet::GetSound(const std::string& name) {
-    if (SoundBuffer* known = soundNames.Find(name)) return known;
-    const std::string full = std::string(kDataRoot) + "audio/" + name;
+bool ReadSoundFile(const std::string& full, SoundPcm& out) {
     std::string ext;
-    if (!ExtensionOf(full, ext) || (ext != "wav" && ext != "ogg")) return nullptr;
-    std::unique_ptr<SoundBuffer> buffer = CreateBuffer();
-    bool filled = false;
+    if (!ExtensionOf(full, ext)) return false;
     if (ext == "wav") {
         CFileWav wav;
         wav.accept8Bit = true; // widened to 16 bits by FillBuffer
-        if (wav.Open(full.c_str(), CFile::kRead)) {
-            // The header's size is only a claim: never ask for more than the file holds.
-            const uint32_t claimed = std::min(wav.dataBytes, wav.Size());
-            std::vector<unsigned char> pcm(claimed);
-            const uint32_t got = wav.Read(pcm.data(), claimed);
-            filled = FillBuffer(*buffer, pcm.data(), got, static_cast<int>(wav.channels),
-                                static_cast<int>(wav.rate));
-        }
-    } else {
-        CFileBlockOgg ogg;
-        if (ogg.Load(full.c_str()))
-            filled = FillBuffer(*buffer, ogg.data.get(), ogg.pcmBytes, static_cast<int>(ogg.channels),
-                                static_cast<int>(ogg.rate));
+        if (!wav.Open(full.c_str(), CFile::kRead)) return false;
+        // The header's size is only a claim: never ask for more than the file holds.
+        out.bytes.resize(std::min(wav.dataBytes, wav.Size()));
+        out.bytes.resize(wav.Read(out.bytes.data(), static_cast<uint32_t>(out.bytes.size())));
+        out.channels = static_cast<int>(wav.channels);
+        out.rate = static_cast<int>(wav.rate);
+        out.bitsPerSample = static_cast<int>(wav.bitsPerSample);
+        return true;
     }
-    if (!filled) {
+    if (ext == "ogg") {
+        CFileBlockOgg ogg;
+        if (!ogg.Load(full.c_str())) return false;
+        out.bytes.assign(ogg.data.get(), ogg.data.get() + ogg.pcmBytes);
+        out.channels = static_cast<int>(ogg.channels);
+        out.rate = static_cast<int>(ogg.rate);
+        out.bitsPerSample = 16;
+        return true;
+    }
+    return false;
+}
+
+SoundBuffer* ResourceSet::GetSound(const std::string& name) {
+    if (SoundBuffer* known = soundNames.Find(name)) return known;
+    SoundPcm pcm;
+    if (!ReadSoundFile(std::string(kDataRoot) + "audio/" + name, pcm)) return nullptr;
+    std::unique_ptr<SoundBuffer> buffer = CreateBuffer();
+    if (!FillBuffer(*buffer, pcm.bytes.data(), pcm.bytes.size(), pcm.channels, pcm.rate, pcm.bitsPerSample)) {
         DeleteBuffer(*buffer);
         return nullptr;
     }

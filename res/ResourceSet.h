@@ -129,6 +129,19 @@ void SetAnimObjectLoader(AnimObjectLoader loader);
 // Loads data root + path into the record: filters and wraps from smooth and clamp, the reader chosen
 // by the extension (bmp, png, jpg, jpeg; any case). False for other extensions or a bad file.
 bool LoadImage(const std::string& path, Texture& texture, bool smooth, bool clamp);
+// The same for a path taken as it is (not under the data root).
+bool LoadImageFile(const std::string& fullPath, Texture& texture, bool smooth, bool clamp);
+
+// A sound file's samples as GetSound hands them to a buffer.
+struct SoundPcm {
+    std::vector<unsigned char> bytes; // interleaved; 16-bit signed, or 8-bit unsigned from an 8-bit WAV
+    int channels = 0;
+    int rate = 0;
+    int bitsPerSample = 16;
+};
+// Reads a WAV or Ogg Vorbis file (by the extension, any case) at the path taken as it is; false for
+// other extensions and for files the readers refuse.
+bool ReadSoundFile(const std::string& fullPath, SoundPcm& out);
 
 // The game's name and its levels in play order, from data root + "game.xml". False when the file
 // is missing or malformed (the list stays empty then).

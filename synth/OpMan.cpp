@@ -2,6 +2,15 @@
 
 #include "synth/Patch.h"
 
+#include <string>
+
+namespace {
+
+// A patch needs its left and right output operators.
+constexpr size_t kMinPatchOps = 2;
+
+} // namespace
+
 COpMan::COpMan() {
     RegisterAllKinds(m_registry);
 }
@@ -21,7 +30,7 @@ bool COpMan::Load(std::string_view text) {
     Clear();
     std::vector<std::unique_ptr<COp>> ops;
     ParsePatch(text, 0, m_registry, ops); // a failed parse leaves `ops` empty
-    if (ops.size() < 2) return false;
+    if (ops.size() < kMinPatchOps) return false;
     m_ops = std::move(ops);
     m_schedule.reserve(m_ops.size());
     m_left = m_ops[0].get();
@@ -91,6 +100,17 @@ COpMan& OpMan() {
 
 bool LoadPatch(std::string_view text) {
     return OpMan().Load(text);
+}
+
+bool CheckPatch(std::string_view text, PatchReport& report, size_t* operators) {
+    std::vector<std::unique_ptr<COp>> ops;
+    const bool parsed = ParsePatch(text, 0, OpMan().Registry(), ops, &report);
+    if (parsed && ops.size() < kMinPatchOps)
+        report.errors.push_back("line 0: the patch needs at least two operators (its left and right "
+                                "outputs), it has " +
+                                std::to_string(ops.size()));
+    if (operators) *operators = ops.size();
+    return report.errors.empty();
 }
 
 void RestartPatch() {

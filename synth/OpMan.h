@@ -60,8 +60,14 @@ class COpMan {
 // The process's manager.
 COpMan& OpMan();
 
+struct PatchReport;
+
 // Host entry points.
 bool LoadPatch(std::string_view text);
+// What LoadPatch would make of the text, without loading it: every problem goes to the report
+// ("line L: ..."; line 0 for the patch as a whole). True when LoadPatch would accept the patch;
+// `operators`, when given, receives the number of operators read.
+bool CheckPatch(std::string_view text, PatchReport& report, size_t* operators = nullptr);
 // Resets every operator, clears the stop request, then prepares every operator.
 void RestartPatch();
 // One sample: true when the patch has asked to stop.

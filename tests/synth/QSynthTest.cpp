@@ -1,30 +1,20 @@
 // The patch tool as a sound designer runs it: renders read back by sox, checks with their messages and
 // exit statuses, and the list of kinds.
 #include "../res/FileTestUtil.h"
+#include "../support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = testsupport::ProgramResult;
 
 Result Exec(const std::string& args) {
-    Result r{-1, ""};
-    FILE* p = popen((std::string(QV_QSYNTH) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int s = pclose(p);
-    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    return r;
+    return testsupport::RunProgram(std::string(QV_QSYNTH) + " " + args);
 }
 
 // The ramp that stops after one second; `one` is the threshold operator's record.

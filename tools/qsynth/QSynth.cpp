@@ -40,19 +40,14 @@ bool ReadPatch(const char* path, std::string& text) {
 bool Check(const char* path) {
     std::string text;
     if (!ReadPatch(path, text)) return false;
-    std::vector<std::unique_ptr<COp>> ops;
     PatchReport report;
-    const bool parsed = ParsePatch(text, 0, OpMan().Registry(), ops, &report);
-    if (parsed && ops.size() < 2)
-        report.errors.push_back(
-            "the patch needs at least two operators (its left and right outputs), it has " +
-            std::to_string(ops.size()));
+    size_t operators = 0;
+    const bool ok = CheckPatch(text, report, &operators);
     for (const std::string& e : report.errors)
         std::printf("%s:%s\n", path, e.c_str() + 5); // "line N: ..." becomes "PATH:N: ..."
     for (const std::string& w : report.warnings) std::printf("%s:%s (warning)\n", path, w.c_str() + 5);
-    const bool ok = report.errors.empty();
     std::printf("%s: %s, %zu operators, %zu errors, %zu warnings\n", path, ok ? "loads" : "refused",
-                ops.size(), report.errors.size(), report.warnings.size());
+                operators, report.errors.size(), report.warnings.size());
     return ok;
 }
 

@@ -1,0 +1,34 @@
+// qvcheck: the data checker for content authors.
+//
+//   qvcheck [DATA_DIR]     (default "data")
+//
+// Loads DATA_DIR/game.xml and everything the game reaches from it, through the game's own readers,
+// and prints each problem as "file:line: message" with the file relative to DATA_DIR (line 0 when no
+// line fits). Exits 1 when anything is wrong, 0 otherwise. Needs neither a display nor a sound device.
+#include "tools/qvcheck/Check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
+        std::fprintf(stderr, "usage: qvcheck [DATA_DIR]   (default: data)\n");
+        return 2;
+    }
+    const std::string dir = argc == 2 ? argv[1] : "data";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::printf("qvcheck: %s: not a directory\n", dir.c_str());
+        return 1;
+    }
+    Checker checker(dir);
+    checker.Run();
+    const size_t problems = checker.Problems();
+    const std::string verdict = problems == 0   ? "no problems"
+                                : problems == 1 ? "1 problem"
+                                                : std::to_string(problems) + " problems";
+    std::printf("qvcheck: %s: %zu files checked, %s\n", dir.c_str(), checker.FilesChecked(), verdict.c_str());
+    return problems == 0 ? 0 : 1;
+}
