@@ -1,7 +1,8 @@
 // The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
-// "play", the instructions, both levels flown to their ends along the routes stored beside them,
-// the splashes, deaths on a damaging object until the game is over, pause and the way back to the
-// menu, and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
+// "play", the instructions, a crash into a damaging object, every level flown to its end along the
+// route stored beside it (keys taken, doors opened, enemies and the boss shot down), the splashes,
+// deaths on a damaging object until the game is over, pause and the way back to the menu, and
+// quitting. Input is scripted through the stage's own handlers; each frame is one tick.
 #include "GameDriver.h"
 
 #include "app/Menu.h"
@@ -11,6 +12,7 @@
 #include "game/Player.h"
 #include "game/Shape.h"
 #include "game/ShapeDynamicEnemy.h"
+#include "game/EffectKinds.h"
 #include "game/ShapeKinematicItem.h"
 #include "game/Weapon.h"
 
@@ -133,15 +135,16 @@ class GameTest : public ::testing::Test {
     }
 
     // The point `ahead` units further along the route than the point of segment `segment` nearest
-    // to p, and the distance from p's projection to the segment's end.
+    // to p; the distance from p's projection to the segment's end, and from p to its projection.
     static CVector4 Carrot(const std::vector<CVector4>& route, size_t segment, const CVector4& p, float ahead,
-                           float& toEnd) {
+                           float& toEnd, float& off) {
         const CVector4 a = route[segment], b = route[segment + 1];
         const float len = Length(b - a);
         const float t = len > 0 ? std::clamp(Dot(p - a, b - a) / (len * len), 0.0f, 1.0f) : 1.0f;
         toEnd = (1 - t) * len;
         float left = ahead;
         CVector4 from = AddScaled(a, b - a, t);
+        off = Length(p - from);
         for (size_t i = segment + 1; i < route.size(); ++i) {
             const float piece = Length(route[i] - from);
             if (piece >= left) return AddScaled(from, Normalized(route[i] - from), left);
@@ -216,9 +219,12 @@ class GameTest : public ::testing::Test {
                 continue;
             }
             const CVector4 p = player->Position();
-            float toEnd = 0;
-            CVector4 target = Carrot(route, segment, p, 120, toEnd);
-            while (segment + 2 < route.size() && toEnd < 40) target = Carrot(route, ++segment, p, 120, toEnd);
+            // A point well ahead on the route; a nearer one when the ship has strayed from it (after a
+            // fight), so that it comes back to the route before going on.
+            float toEnd = 0, off = 0;
+            CVector4 target = Carrot(route, segment, p, 120, toEnd, off);
+            while (segment + 2 < route.size() && toEnd < 40) target = Carrot(route, ++segment, p, 120, toEnd, off);
+            if (off > 50) target = Carrot(route, segment, p, 20, toEnd, off);
             float wanted = 200;
             if (TurnAfter(route, segment) > 0.4f) wanted = std::clamp(40 + toEnd, 40.0f, 200.0f);
             if (hazard) {
@@ -314,33 +320,53 @@ class GameTest : public ::testing::Test {
         EXPECT_EQ(g.World().level->name, g.World().levelNames[0]);
     }
 
-    // What a flight met: pickups, kills, the cockpit's hit count, and the pictures taken on the way.
+    // What a flight met: pickups, kills, the cockpit's hit count, the level's keys and doors, and the
+    // pictures taken on the way.
     struct Play {
         bool weaponTaken = false, keyTaken = false;
         int kills = 0, hits = 0;
+        int enemies = 0, bosses = 0, bossesKilled = 0;
+        uint32_t levelKeys = 0, keysHeld = 0; // bits of the level's key items; of the keys the player holds
+        std::map<const CGmObjShape*, CVector4> doors; // each door's position when first seen
+        std::set<const CGmObjShape*> opened;          // doors seen away from that position
         std::set<std::string> shots;
     };
     // A flight that hunts the enemies in view and saves a picture of each new sight: an enemy close
     // by with its health bar, one exploding, a spinning item ahead, the cockpit with a key held.
-    Flight Hunting(Play& seen) {
+    // The pictures' names start with `prefix`; "gate" is taken when the end of `route` is near.
+    Flight Hunting(Play& seen, const std::string& prefix = "", const std::vector<CVector4>& route = {}) {
         Flight flight;
         flight.hunt = true;
-        flight.observe = [this, &seen] {
+        flight.observe = [this, &seen, prefix, route] {
             CGmObjWorld& w = game->World();
             CGmObjShapePlayer* player = w.player;
             if (!w.ShowsPlay() || !player || !w.level) return;
             const auto once = [&](const char* name, bool now) {
-                if (now && seen.shots.insert(name).second) Shot(name);
+                if (now && seen.shots.insert(name).second) Shot(prefix + name);
             };
-            int dead = 0;
+            int dead = 0, enemies = 0, bosses = 0, bossesDead = 0;
             const CGmObjShapeDynamicEnemy* exploding = nullptr;
             w.level->dynamics.ForEach([&](CGmObjShape* s) {
                 auto* e = dynamic_cast<CGmObjShapeDynamicEnemy*>(s);
                 if (!e) return;
+                ++enemies;
                 dead += !e->Alive();
+                bosses += e->boss;
+                bossesDead += e->boss && !e->Alive();
                 if (e->state == CGmObjShapeDynamicEnemy::kExploding) exploding = e;
             });
             seen.kills = std::max(seen.kills, dead);
+            seen.enemies = std::max(seen.enemies, enemies);
+            seen.bosses = std::max(seen.bosses, bosses);
+            seen.bossesKilled = std::max(seen.bossesKilled, bossesDead);
+            w.level->kinematics.ForEach([&](CGmObjShape* s) {
+                if (auto* item = dynamic_cast<CGmObjShapeKinematicItem*>(s); item && item->type == CGmObjShapeKinematicItem::kKey)
+                    seen.levelKeys |= 1u << item->key;
+                if (!dynamic_cast<CGmObjEffectDoorOpen*>(s->effect)) return;
+                const auto [door, first] = seen.doors.try_emplace(s, s->Position());
+                if (!first && Length(s->Position() - door->second) > 5) seen.opened.insert(s);
+            });
+            seen.keysHeld = player->keys;
             seen.hits = std::max(seen.hits, player->enemyHits);
             const CVector4 p = player->Position();
             const auto ahead = [&](const CGmObjShape& s, float reach, float cosine = 0.9f) {
@@ -361,6 +387,8 @@ class GameTest : public ::testing::Test {
             seen.keyTaken |= player->keys != 0;
             // Held still (hunting), so the cockpit sits at the eye: the key, the digits and the hit lamps.
             once("15-cockpit-key", player->cockpit.keyCount > 0 && player->currentWeapon && player->speed < 5);
+            once("16-boss-death", exploding && exploding->boss);
+            once("17-gate", !route.empty() && Length(route.back() - p) < 250);
         };
         return flight;
     }
@@ -399,31 +427,56 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     Shot("04-level0");
     EXPECT_EQ(gLives, 3);
 
-    // Level 0 flown to its end, taking the pickups on the way and shooting the enemies in view: the
-    // stage-complete splash, then level 1.
-    Play seen;
-    ASSERT_TRUE(Fly(RouteOf(0), Hunting(seen), [&] { return g.World().ShowsSplash(); }, 60 * 120))
-        << "level 0's end not reached; the player is at " << g.World().player->Position().x << ","
-        << g.World().player->Position().y << "," << g.World().player->Position().z;
-    EXPECT_TRUE(seen.weaponTaken) << "the laser on the way";
-    EXPECT_TRUE(seen.keyTaken) << "the key on the way";
-    EXPECT_GE(seen.kills, 1) << "an enemy shot down";
-    EXPECT_GT(seen.hits, 0) << "the cockpit counts the hits";
-    for (const char* name : {"12-enemy", "13-explosion", "14-item", "15-cockpit-key"})
-        EXPECT_TRUE(seen.shots.count(name)) << name << " not seen";
-    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
-    SplashShot("05-stage-complete");
+    // A careless first try: straight into the level's damaging object until the ship breaks up. The
+    // crash splash, one life less, and level 0 again from its start.
+    const CGmObjShape* hazard = Hazard();
+    ASSERT_NE(hazard, nullptr) << "level 0 has no damaging object";
+    ASSERT_TRUE(Fly(RouteOf(0), hazard, [&] { return g.World().ShowsSplash(); }, 60 * 90)) << "no crash";
+    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashCrash);
+    EXPECT_EQ(gLives, 2);
     ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
-    EXPECT_EQ(g.World().levelIndex, 1);
-    Shot("06-level1");
 
-    // The last level's end: the finish splash, then the menu.
-    Play seen1;
-    ASSERT_TRUE(Fly(RouteOf(1), Hunting(seen1), [&] { return g.World().ShowsSplash(); }, 60 * 150))
-        << "level 1's end not reached; the player is at " << g.World().player->Position().x << ","
-        << g.World().player->Position().y << "," << g.World().player->Position().z;
-    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
-    SplashShot("07-finish");
+    // Every level flown to its end along its route, taking the pickups on the way and shooting the
+    // enemies in view: each level's keys are taken, its doors opened, an enemy (and any boss) shot
+    // down; the stage-complete splash between levels and the finish splash after the last.
+    const std::vector<std::string> names = g.World().levelNames;
+    ASSERT_GE(names.size(), 2u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(InPlay());
+        EXPECT_EQ(g.World().levelIndex, static_cast<int>(i));
+        EXPECT_EQ(g.World().level->name, names[i]);
+        EXPECT_EQ(gLives, 2);
+        const std::string prefix = i == 0 ? "" : names[i] + "-";
+        if (i > 0) Shot(prefix + "06-start");
+        Play seen;
+        const std::vector<CVector4> route = RouteOf(static_cast<int>(i));
+        ASSERT_TRUE(Fly(route, Hunting(seen, prefix, route), [&] { return g.World().ShowsSplash(); }, 60 * 300))
+            << names[i] << "'s end not reached; the player is at " << g.World().player->Position().x << ","
+            << g.World().player->Position().y << "," << g.World().player->Position().z;
+        EXPECT_EQ(seen.keysHeld & seen.levelKeys, seen.levelKeys) << "every key of the level taken";
+        EXPECT_EQ(seen.opened.size(), seen.doors.size()) << "every door opened";
+        if (seen.enemies > 0) {
+            EXPECT_GE(seen.kills, 1) << "an enemy shot down";
+        }
+        EXPECT_EQ(seen.bossesKilled, seen.bosses) << "the boss shot down";
+        EXPECT_TRUE(seen.shots.count("17-gate")) << "the gate";
+        if (i == 0) {
+            EXPECT_TRUE(seen.weaponTaken) << "the laser on the way";
+            EXPECT_TRUE(seen.keyTaken) << "the key on the way";
+            EXPECT_GT(seen.hits, 0) << "the cockpit counts the hits";
+            for (const char* name : {"12-enemy", "13-explosion", "14-item", "15-cockpit-key"})
+                EXPECT_TRUE(seen.shots.count(name)) << name << " not seen";
+        }
+        if (i + 1 < names.size()) {
+            EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
+            if (i == 0) SplashShot("05-stage-complete");
+            ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+        } else {
+            EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
+            SplashShot("07-finish");
+        }
+    }
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
     EXPECT_EQ(g.World().levelIndex, -1);
 

@@ -48,7 +48,7 @@ inline std::vector<std::unique_ptr<CGMeshObj>> LoadObj(const std::string& model,
 }
 
 struct LevelObject {
-    std::string kind, name, mesh, trigger, render;
+    std::string kind, name, mesh, trigger, render, effect;
     bool collidable = false, visible = true;
     double damage = 0;
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // column-major
@@ -81,6 +81,7 @@ struct LevelFile {
                 o.visible = e->IntAttribute("visible", 1) != 0;
                 o.trigger = e->Attribute("trigger") ? e->Attribute("trigger") : "";
                 o.render = e->Attribute("render") ? e->Attribute("render") : "";
+                o.effect = e->Attribute("effect") ? e->Attribute("effect") : "";
                 o.damage = e->DoubleAttribute("param_collision_damage", 0);
                 if (const tinyxml2::XMLElement* mesh = e->FirstChildElement("mesh"))
                     o.mesh = mesh->Attribute("name") ? mesh->Attribute("name") : "";

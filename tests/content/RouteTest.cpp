@@ -94,8 +94,11 @@ struct Level {
 void LoadLevel(Level& l) {
     ASSERT_TRUE(l.file.Load(l.name));
     for (const LevelObject& o : l.file.objects) {
-        // Items and effect triggers are volumes the player flies through; enemies are solid bodies.
-        if (!o.collidable || o.kind == "object_kinematic_item" || o.trigger == "start_linked_effects") continue;
+        // Items and effect triggers are volumes the player flies through, and doors open while the
+        // player waits at them; enemies are solid bodies.
+        if (!o.collidable || o.kind == "object_kinematic_item" || o.trigger == "start_linked_effects" ||
+            o.effect == "door_open")
+            continue;
         std::vector<Triangle> tris = WorldTriangles(l.name, o);
         ASSERT_FALSE(tris.empty()) << o.mesh;
         std::vector<Triangle>& into = o.trigger == "level_end" ? l.levelEnd : o.trigger == "jump_pad" ? l.jumpPads : l.solid;

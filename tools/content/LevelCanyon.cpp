@@ -38,7 +38,7 @@ void MakeCanyon(FileStore& fs) {
         ridge.material = "m_rock_00a";
         ridge.Box({-270, -5, -425}, {-240, 100, -315}, 48);
         for (Tri& t : ridge.tris)
-            for (V3& p : t.p) p = L.Displaced(p);
+            for (V3& p : t.p) p = L.Displaced(p * L.scale) * (1 / L.scale); // the field is in world units
         L.PutMesh(ridge);
         L.AddObject(Static(ridge.name));
     }
@@ -72,7 +72,7 @@ void MakeCanyon(FileStore& fs) {
             Level::Object o = Static(crystals.name);
             o.frame = Translate(c.at);
             o.render = "outline";
-            o.params.push_back({"collision_damage", 0.02});
+            o.params.push_back({"collision_damage", 0.08});
             L.AddObject(o);
         }
     }
@@ -173,6 +173,12 @@ void MakeCanyon(FileStore& fs) {
     }
 
     // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
+    // The laser where the canyon starts, a charge for it before the bend, energy in the tunnel and
+    // in the cave.
+    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 40, -70}));
+    L.AddObject(Item(L, "item_charge", "charge_00a.xml", {0, 40, -300}));
+    L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {-400, 30, -640}));
+    L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-400, 60, -1120}));
     L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));
     L.AddObject(Item(L, "item_key_1", "key_1_00a.xml", {-400, 45, -970}));
     // A gunship at the canyon's bend faces the player flying in; it carries the rocket launcher,
@@ -184,6 +190,9 @@ void MakeCanyon(FileStore& fs) {
         L.AddObject(o);
     }
     L.AddObject(Enemy(L, "canyon_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {-100, 20, -340}), kCrawlerMass));
+    // Two more crawlers hop about the cave floor on the way to the gate.
+    L.AddObject(Enemy(L, "cave_crawler_0", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {-470, 20, -1000}), kCrawlerMass));
+    L.AddObject(Enemy(L, "cave_crawler_1", "crawler_00a.xml", kCrawlerHalf, YawAt(200, {-330, 20, -1050}), kCrawlerMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.8, -0.55, 0.45}, {1.0, 0.78, 0.6}});
     L.AddLight({"point", {-400, 50, -560}, {}, {1.0, 0.6, 0.3}, 120});
@@ -201,8 +210,8 @@ void MakeCanyon(FileStore& fs) {
                 {0, 40, -370},
                 {-150, 40, -370},
                 {-190, 8, -370},
-                {-190, 115, -370},
-                {-300, 118, -370},
+                {-190, 122, -370},
+                {-300, 125, -370},
                 {-400, 30, -380},
                 {-400, 30, -880},
                 {-400, 60, -1060},

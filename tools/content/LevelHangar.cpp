@@ -91,7 +91,7 @@ void MakeHangar(FileStore& fs) {
         Level::Object o = Static(coil.name);
         o.frame = Translate({-32, 0, -520});
         o.render = "outline";
-        o.params.push_back({"collision_damage", 0.02});
+        o.params.push_back({"collision_damage", 0.08});
         L.AddObject(o);
     }
     // Crates to push around.
@@ -240,6 +240,10 @@ void MakeHangar(FileStore& fs) {
     L.SetEntry({0, 30, -20}, {0, 0, -1});
     L.SetRoute({{0, 30, -20},
                 {0, 30, -380},
+                {0, 40, -560},
+                {-130, 22, -570},
+                {-200, 22, -570},
+                {-130, 22, -570},
                 {0, 40, -560},
                 {300, 40, -560},
                 {480, 40, -560},
