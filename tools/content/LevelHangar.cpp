@@ -53,7 +53,9 @@ void MakeHangar(FileStore& fs) {
             for (double z : {-450.0, -560.0, -670.0}) lamps.BoxUnit({x - 20, 118.5, z - 8}, {x + 20, 120, z + 8});
         for (double x = 190; x < 440; x += 60) lamps.BoxUnit({x, 58.5, -566}, {x + 20, 60, -554});
         for (double x = 550; x < 800; x += 60) lamps.BoxUnit({x, 288.5, -566}, {x + 20, 290, -554});
-        for (double y = 40; y < 320; y += 50) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
+        // A row up the shaft's east wall, broken by the opening of the upper corridor.
+        for (double y = 40; y < 320; y += 50)
+            if (y + 20 < 236 || y > 294) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
         L.PutMesh(lamps);
         Level::Object o = Static(lamps.name);
         o.collidable = false;
@@ -175,6 +177,11 @@ void MakeHangar(FileStore& fs) {
         stripes.Box({-24, 6, -404}, {24, 10, -400}, 16);
         stripes.Box({156, 60, -584}, {160, 64, -536}, 16);
         stripes.Box({156, 16, -584}, {160, 20, -536}, 16);
+        // The way out of the lift shaft, seen from the beam as it rises.
+        stripes.Box({516, 290, -584}, {520, 294, -536}, 16);
+        stripes.Box({516, 236, -584}, {520, 240, -536}, 16);
+        stripes.Box({516, 236, -584}, {520, 294, -580}, 16);
+        stripes.Box({516, 236, -540}, {520, 294, -536}, 16);
         L.PutMesh(stripes);
         L.AddObject(Static(stripes.name));
     }
