@@ -109,12 +109,12 @@ bool AddCrowd(Playing& game, const std::vector<ViewPlace>& enemyPlaces, const st
     };
     static const Kind kEnemies[] = {{"mine_00a.xml", 3}, {"gunship_00a.xml", 20}, {"crawler_00a.xml", 6}};
     static const char* const kItems[] = {"lazer_00a.xml", "energy_00a.xml", "rockets_00a.xml", "key_0_00a.xml"};
-    // The pickup volume of every item: a 6-unit box, as the levels' pickup mesh.
+    // The pickup volume of every item: an 18-unit box, as the levels' pickup mesh.
     static CGMesh pickupBox = [] {
         CGMesh box;
         for (int i = 0; i < 8; ++i) {
             CGVertex v;
-            v.position = CVector4(i & 1 ? 3.0f : -3.0f, i & 2 ? 3.0f : -3.0f, i & 4 ? 3.0f : -3.0f);
+            v.position = CVector4(i & 1 ? 9.0f : -9.0f, i & 2 ? 9.0f : -9.0f, i & 4 ? 9.0f : -9.0f);
             box.vertices.push_back(v);
         }
         return box;
@@ -203,8 +203,9 @@ void BM_Tick(benchmark::State& state) {
     TimeTicks(state, game);
 }
 
-// The tick with a crowd: 50 enemies and 50 items alternating over a 5 x 5 x 4 grid 8 units apart,
-// 30 to 54 units ahead of the player, all within the enemies' activation distance. The player
+// The tick with a crowd: 50 enemies and 50 items alternating over a 5 x 5 x 4 grid 32 units apart
+// (about an enemy's size), 120 to 216 units ahead of the player, all within the enemies' activation
+// distance. The player
 // hovers (no key held) in front of them, and its energy is topped up before every tick so that the
 // mines and the gunships' shots cannot end the game while it is measured.
 void BM_TickCrowd(benchmark::State& state) {
@@ -216,8 +217,8 @@ void BM_TickCrowd(benchmark::State& state) {
     game.world->PlayerInput(7, false, 0);
     std::vector<ViewPlace> enemies, items;
     for (int i = 0; i < 100; ++i) {
-        const ViewPlace at{8.0f * static_cast<float>(i % 5 - 2), 8.0f * static_cast<float>(i / 5 % 5 - 2),
-                           30.0f + 8.0f * static_cast<float>(i / 25)};
+        const ViewPlace at{32.0f * static_cast<float>(i % 5 - 2), 32.0f * static_cast<float>(i / 5 % 5 - 2),
+                           120.0f + 32.0f * static_cast<float>(i / 25)};
         (i % 2 ? items : enemies).push_back(at);
     }
     if (!AddCrowd(game, enemies, items)) {
@@ -248,15 +249,14 @@ void BM_Frame(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-// Ten enemies spread across the view above the cockpit, from 20 to 60 units away, alive and posed
+// Ten enemies spread across the view above the cockpit, from 80 to 240 units away, alive and posed
 // (nothing moves, since no tick runs). Each is given by its distance and its place on the picture
-// as a fraction of that distance (right, up); on the larger level (hangar_00a) they all float in
-// the first hall, whose walls are 50 units to either side of the player.
+// as a fraction of that distance (right, up).
 bool AddEnemiesInView(Playing& game) {
-    static const ViewPlace kOnPicture[] = {{-0.9f, -0.1f, 20}, {0.45f, -0.05f, 24}, {-0.35f, 0.15f, 28},
-                                           {1.1f, -0.15f, 33}, {0.2f, -0.1f, 37}, {-0.9f, 0.1f, 42},
-                                           {0.5f, 0.2f, 46},   {-0.6f, 0, 51},    {0.7f, 0.1f, 55},
-                                           {-0.15f, 0.05f, 60}};
+    static const ViewPlace kOnPicture[] = {{-0.9f, -0.1f, 80}, {0.45f, -0.05f, 96},  {-0.35f, 0.15f, 112},
+                                           {1.1f, -0.15f, 132}, {0.2f, -0.1f, 148},  {-0.9f, 0.1f, 168},
+                                           {0.5f, 0.2f, 184},   {-0.6f, 0, 204},     {0.7f, 0.1f, 220},
+                                           {-0.15f, 0.05f, 240}};
     std::vector<ViewPlace> enemies;
     for (const ViewPlace& p : kOnPicture) enemies.push_back({p.right * p.ahead, p.up * p.ahead, p.ahead});
     return AddCrowd(game, enemies, {});
