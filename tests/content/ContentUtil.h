@@ -61,6 +61,18 @@ struct LevelObject {
     }
 };
 
+// The levels game.xml names, in play order.
+inline std::vector<std::string> LevelNames() {
+    std::vector<std::string> names;
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData("game.xml");
+    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return names;
+    if (const tinyxml2::XMLElement* game = doc.FirstChildElement("game"))
+        for (const tinyxml2::XMLElement* l = game->FirstChildElement("level"); l; l = l->NextSiblingElement("level"))
+            if (const char* name = l->Attribute("name")) names.push_back(name);
+    return names;
+}
+
 struct LevelFile {
     const tinyxml2::XMLElement* root = nullptr;
     tinyxml2::XMLDocument doc;

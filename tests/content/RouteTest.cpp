@@ -15,17 +15,6 @@ using namespace contenttest;
 
 namespace {
 
-std::vector<std::string> LevelNames() {
-    std::vector<std::string> names;
-    tinyxml2::XMLDocument doc;
-    const std::string text = ReadData("game.xml");
-    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return names;
-    if (const tinyxml2::XMLElement* game = doc.FirstChildElement("game"))
-        for (const tinyxml2::XMLElement* l = game->FirstChildElement("level"); l; l = l->NextSiblingElement("level"))
-            names.push_back(l->Attribute("name"));
-    return names;
-}
-
 std::vector<P3> ReadRoute(const std::string& level) {
     std::vector<P3> points;
     std::istringstream in(ReadData("model/" + level + "/route.txt"));

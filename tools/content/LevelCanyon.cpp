@@ -120,31 +120,8 @@ void MakeCanyon(FileStore& fs) {
         L.AddObject(o);
     }
     // A drone circling high in the cave on a curve.
-    {
-        const V3 c{-400, 115, -1060};
-        const double r = 95, k = 0.5523 * r;
-        L.AddCurve("drone_loop",
-                   {{c.x + r, c.y, c.z}, {c.x + r, c.y, c.z - k}, {c.x + k, c.y, c.z - r}, {c.x, c.y, c.z - r},
-                    {c.x, c.y, c.z - r}, {c.x - k, c.y, c.z - r}, {c.x - r, c.y, c.z - k}, {c.x - r, c.y, c.z},
-                    {c.x - r, c.y, c.z}, {c.x - r, c.y, c.z + k}, {c.x - k, c.y, c.z + r}, {c.x, c.y, c.z + r},
-                    {c.x, c.y, c.z + r}, {c.x + k, c.y, c.z + r}, {c.x + r, c.y, c.z + k}, {c.x + r, c.y, c.z}});
-        Mesh drone;
-        drone.name = "canyon_00a_drone";
-        drone.material = "m_panel_00a";
-        drone.Box({-6, -3, -6}, {6, 3, 6}, 12);
-        drone.Box({-12, -0.6, -2}, {12, 0.6, 2}, 12);
-        drone.Box({-2, -0.6, -12}, {2, 0.6, 12}, 12);
-        L.PutMesh(drone);
-        Level::Object o;
-        o.kind = "object_kinematic";
-        o.name = "drone";
-        o.mesh = drone.name;
-        o.frame = Translate({c.x + r, c.y, c.z});
-        o.curve = "drone_loop";
-        o.effect = "curve_spin";
-        o.params.push_back({"effect_move_speed", 0.2});
-        L.AddObject(o);
-    }
+    L.PutMesh(Drone("canyon_00a_drone", "m_panel_00a", 24));
+    L.AddObject(Circling(L, "drone", "canyon_00a_drone", {-400, 115, -1060}, 95, 0.2));
     // The jump pad before the ridge: it throws the player up and a little toward the ridge.
     {
         Mesh pad;
@@ -161,6 +138,16 @@ void MakeCanyon(FileStore& fs) {
         o.trigger = "jump_pad";
         o.render = "post_blend";
         L.AddObject(o);
+    }
+    // A shutter closes the tunnel's far end; it rises into the cave while the player waits before it.
+    {
+        Mesh shutter;
+        shutter.name = "canyon_00a_shutter";
+        shutter.material = "m_fan_00a";
+        shutter.Box({-40, -30, -2}, {40, 30, 2}, 16);
+        L.PutMesh(shutter);
+        SlidingDoor(L, "tunnel_shutter", shutter.name, {-400, 30, -906}, {-400, 92, -906}, -1, {-440, 0, -900},
+                    {-360, 60, -840});
     }
     // The gate at the far end of the cave.
     {
@@ -180,10 +167,10 @@ void MakeCanyon(FileStore& fs) {
     L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {-400, 30, -640}));
     L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-400, 60, -1120}));
     L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));
-    L.AddObject(Item(L, "item_key_1", "key_1_00a.xml", {-400, 45, -970}));
+    L.AddObject(Item(L, "item_key_1", "key_1_00b.xml", {-400, 45, -970}));
     // A gunship at the canyon's bend faces the player flying in; it carries the rocket launcher,
     // which falls where it dies. A crawler hops about the western canyon below the way.
-    L.AddObject(Item(L, "item_launcher", "launcher_00a.xml", {25, 90, -395}));
+    L.AddObject(Item(L, "item_launcher", "launcher_00b.xml", {25, 90, -395}));
     {
         Level::Object o = Enemy(L, "bend_gunship", "gunship_00a.xml", kGunshipHalf, Translate({25, 90, -395}), kGunshipMass);
         o.links.push_back("item_launcher");

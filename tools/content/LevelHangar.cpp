@@ -168,6 +168,14 @@ void MakeHangar(FileStore& fs) {
         L.AddObject(Static(frame.name));
         GateVolume(L, "hangar_00a_gate", [](double d) { return SheetX(880 + d, 220, 310, -610, -510, 45); });
     }
+    // A maintenance drone over the gate room that starts its round for the holder of the amber key.
+    {
+        L.PutMesh(Drone("hangar_00a_drone", "m_panel_00a", 24));
+        Level::Object drone = Circling(L, "gate_drone", "hangar_00a_drone", {860, 312, -560}, 40, 0.25);
+        drone.params.push_back({"effect_key_start", 0});
+        L.AddObject(drone);
+        L.AddObject(EffectTrigger(L, "gate_drone_trigger", {800, 200, -640}, {860, 330, -480}, {"gate_drone"}));
+    }
     // Hazard stripes around the openings the route takes.
     {
         Mesh stripes;
@@ -200,19 +208,19 @@ void MakeHangar(FileStore& fs) {
         door.material = "m_hazard_00a";
         door.Box({-1, -22, -30}, {1, 22, 30}, 16);
         L.PutMesh(door);
-        const V3 shut{-163, 22, -570}, open{-163, 68, -570};
-        L.AddCurve("door_lift", {shut, shut + (open - shut) * (1.0 / 3), shut + (open - shut) * (2.0 / 3), open});
-        Level::Object o;
-        o.kind = "object_kinematic";
-        o.name = "alcove_door";
-        o.mesh = door.name;
-        o.frame = Translate(shut);
-        o.curve = "door_lift";
-        o.effect = "door_open";
-        o.params.push_back({"effect_key_start", 0});
-        o.params.push_back({"effect_move_speed", 0.5});
-        L.AddObject(o);
-        L.AddObject(EffectTrigger(L, "alcove_door_trigger", {-158, 0, -604}, {-124, 46, -536}, {"alcove_door"}));
+        SlidingDoor(L, "alcove_door", door.name, {-163, 22, -570}, {-163, 68, -570}, 0, {-158, 0, -604}, {-124, 46, -536});
+        // A ventilator under the alcove's ceiling that starts turning for the holder of the amber key.
+        L.PutMesh(Fan("hangar_00a_alcove_fan", "m_fan_00a", 18, 5, 1));
+        Level::Object fan;
+        fan.kind = "object_kinematic";
+        fan.name = "alcove_fan";
+        fan.mesh = "hangar_00a_alcove_fan";
+        fan.frame = ZAlong({0, 1, 0}, {-190, 42, -570});
+        fan.effect = "rotor";
+        fan.params.push_back({"effect_rotor_stp", 4});
+        fan.params.push_back({"effect_key_start", 0});
+        L.AddObject(fan);
+        L.AddObject(EffectTrigger(L, "alcove_fan_trigger", {-220, 0, -600}, {-160, 44, -540}, {"alcove_fan"}));
     }
     // A vent in the corridor wall that sprays sparks while the player passes it.
     {

@@ -182,4 +182,48 @@ Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, con
     return o;
 }
 
+void SlidingDoor(Level& L, const std::string& name, const std::string& mesh, V3 shut, V3 open, int key, V3 lo, V3 hi) {
+    L.AddCurve(name, {shut, shut + (open - shut) * (1.0 / 3), shut + (open - shut) * (2.0 / 3), open});
+    Level::Object o;
+    o.kind = "object_kinematic";
+    o.name = name;
+    o.mesh = mesh;
+    o.frame = Translate(shut);
+    o.curve = name;
+    o.effect = "door_open";
+    if (key >= 0) o.params.push_back({"effect_key_start", key});
+    o.params.push_back({"effect_move_speed", 0.5});
+    L.AddObject(o);
+    L.AddObject(EffectTrigger(L, name + "_trigger", lo, hi, {name}));
+}
+
+Mesh Drone(const std::string& name, const std::string& material, double size) {
+    const double u = size / 24;
+    Mesh drone;
+    drone.name = name;
+    drone.material = material;
+    drone.Box(V3(-6, -3, -6) * u, V3(6, 3, 6) * u, 12);
+    drone.Box(V3(-12, -0.6, -2) * u, V3(12, 0.6, 2) * u, 12);
+    drone.Box(V3(-2, -0.6, -12) * u, V3(2, 0.6, 12) * u, 12);
+    return drone;
+}
+
+Level::Object Circling(Level& L, const std::string& name, const std::string& mesh, V3 c, double r, double speed) {
+    const double k = 0.5523 * r; // Bezier quarter circles
+    L.AddCurve(name + "_loop",
+               {{c.x + r, c.y, c.z}, {c.x + r, c.y, c.z - k}, {c.x + k, c.y, c.z - r}, {c.x, c.y, c.z - r},
+                {c.x, c.y, c.z - r}, {c.x - k, c.y, c.z - r}, {c.x - r, c.y, c.z - k}, {c.x - r, c.y, c.z},
+                {c.x - r, c.y, c.z}, {c.x - r, c.y, c.z + k}, {c.x - k, c.y, c.z + r}, {c.x, c.y, c.z + r},
+                {c.x, c.y, c.z + r}, {c.x + k, c.y, c.z + r}, {c.x + r, c.y, c.z + k}, {c.x + r, c.y, c.z}});
+    Level::Object o;
+    o.kind = "object_kinematic";
+    o.name = name;
+    o.mesh = mesh;
+    o.frame = Translate({c.x + r, c.y, c.z});
+    o.curve = name + "_loop";
+    o.effect = "curve_spin";
+    o.params.push_back({"effect_move_speed", speed});
+    return o;
+}
+
 } // namespace content

@@ -46,6 +46,17 @@ Level::Object Enemy(Level& L, const std::string& name, const std::string& file, 
 // An invisible volume that starts the effects of the objects it links to while the player is inside.
 Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links);
 
+// A door (kinematic, effect "door_open") showing `mesh`, that slides from `shut` toward `open` along a
+// one-segment curve of its own name while the player waits in the volume [lo, hi] in front of it;
+// with `key` 0 or 1 only for a player holding that key (-1: anyone). Adds the door and its volume.
+void SlidingDoor(Level& L, const std::string& name, const std::string& mesh, V3 shut, V3 open, int key, V3 lo, V3 hi);
+
+// A small drone: a flat body with two crossed vanes, centred on its origin, `size` across.
+Mesh Drone(const std::string& name, const std::string& material, double size);
+// A kinematic object showing `mesh` that circles the horizontal circle of radius `r` about `centre`
+// for ever ("curve_spin" on a closed curve named `name` + "_loop"), one quarter per 1 / `speed` s.
+Level::Object Circling(Level& L, const std::string& name, const std::string& mesh, V3 centre, double r, double speed);
+
 // Sizes of the enemies' bodies (half extents), about their models' boxes, and their masses.
 inline const V3 kMineHalf{10.4, 10.4, 10.4}, kGunshipHalf{12, 5.2, 10.4}, kCrawlerHalf{12, 5.2, 9.2};
 inline const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
