@@ -1,5 +1,5 @@
 // The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
-// "play", the instructions, both levels flown to their ends along the routes stored beside them,
+// "play", the instructions, every level flown to its end along the route stored beside it,
 // the splashes, deaths on a damaging object until the game is over, pause and the way back to the
 // menu, and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
 #include "GameDriver.h"
@@ -400,7 +400,7 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     EXPECT_EQ(gLives, 3);
 
     // Level 0 flown to its end, taking the pickups on the way and shooting the enemies in view: the
-    // stage-complete splash, then level 1.
+    // stage-complete splash, then the next level.
     Play seen;
     ASSERT_TRUE(Fly(RouteOf(0), Hunting(seen), [&] { return g.World().ShowsSplash(); }, 60 * 120))
         << "level 0's end not reached; the player is at " << g.World().player->Position().x << ","
@@ -413,15 +413,30 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
         EXPECT_TRUE(seen.shots.count(name)) << name << " not seen";
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
     SplashShot("05-stage-complete");
-    ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
-    EXPECT_EQ(g.World().levelIndex, 1);
-    Shot("06-level1");
 
-    // The last level's end: the finish splash, then the menu.
-    Play seen1;
-    ASSERT_TRUE(Fly(RouteOf(1), Hunting(seen1), [&] { return g.World().ShowsSplash(); }, 60 * 150))
-        << "level 1's end not reached; the player is at " << g.World().player->Position().x << ","
-        << g.World().player->Position().y << "," << g.World().player->Position().z;
+    // Every further level flown to its end the same way; after the last one, the finish splash and
+    // then the menu. Lives lost on the way restart the level, and the flight starts over with it.
+    const int levels = static_cast<int>(g.World().levelNames.size());
+    for (int level = 1; level < levels; ++level) {
+        SCOPED_TRACE(g.World().levelNames[level]);
+        ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+        EXPECT_EQ(g.World().levelIndex, level);
+        Shot("06-level" + std::to_string(level));
+        Play met;
+        const auto ended = [&] {
+            const CGmObjWorld& w = g.World();
+            return w.ShowsSplash() && (w.splashIndex == CGmObjWorld::kSplashStageComplete ||
+                                       w.splashIndex == CGmObjWorld::kSplashFinish);
+        };
+        ASSERT_TRUE(Fly(RouteOf(level), Hunting(met), ended, 60 * 240))
+            << "level " << level << "'s end not reached; the player is at " << g.World().player->Position().x
+            << "," << g.World().player->Position().y << "," << g.World().player->Position().z;
+        EXPECT_EQ(gLives, 3) << "no life lost on the way";
+        if (level + 1 < levels) {
+            EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
+            SplashShot("05-stage-complete-" + std::to_string(level));
+        }
+    }
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
     SplashShot("07-finish");
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
