@@ -204,7 +204,7 @@ TEST(ContentData, ItemsNameOnlyWhatExistsAndGiveSomething) {
 
 // Enemies and items placed in the levels read files that exist, and links name objects of the level.
 TEST(ContentData, LevelsPlaceEnemiesAndItemsThatExist) {
-    for (const std::string& level : LevelNames()) {
+    for (const std::string& level : GameLevels()) {
         SCOPED_TRACE(level);
         LevelFile file;
         ASSERT_TRUE(file.Load(level));

@@ -26,6 +26,18 @@ inline std::string ReadData(const std::string& rel) {
 
 inline bool DataExists(const std::string& rel) { return std::filesystem::is_regular_file(DataPath(rel)); }
 
+// The levels game.xml names, in play order.
+inline std::vector<std::string> GameLevels() {
+    std::vector<std::string> names;
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData("game.xml");
+    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return names;
+    if (const tinyxml2::XMLElement* game = doc.FirstChildElement("game"))
+        for (const tinyxml2::XMLElement* l = game->FirstChildElement("level"); l; l = l->NextSiblingElement("level"))
+            names.push_back(l->Attribute("name"));
+    return names;
+}
+
 struct P3 {
     double x = 0, y = 0, z = 0;
 };
@@ -48,7 +60,7 @@ inline std::vector<std::unique_ptr<CGMeshObj>> LoadObj(const std::string& model,
 }
 
 struct LevelObject {
-    std::string kind, name, mesh, trigger, render, effect;
+    std::string kind, name, mesh, trigger, render, curve, effect;
     bool collidable = false, visible = true;
     double damage = 0;
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // column-major
@@ -60,18 +72,6 @@ struct LevelObject {
         return {m[0] * p.x + m[4] * p.y + m[8] * p.z, m[1] * p.x + m[5] * p.y + m[9] * p.z, m[2] * p.x + m[6] * p.y + m[10] * p.z};
     }
 };
-
-// The levels game.xml names, in play order.
-inline std::vector<std::string> LevelNames() {
-    std::vector<std::string> names;
-    tinyxml2::XMLDocument doc;
-    const std::string text = ReadData("game.xml");
-    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return names;
-    if (const tinyxml2::XMLElement* game = doc.FirstChildElement("game"))
-        for (const tinyxml2::XMLElement* l = game->FirstChildElement("level"); l; l = l->NextSiblingElement("level"))
-            if (const char* name = l->Attribute("name")) names.push_back(name);
-    return names;
-}
 
 struct LevelFile {
     const tinyxml2::XMLElement* root = nullptr;
@@ -93,6 +93,7 @@ struct LevelFile {
                 o.visible = e->IntAttribute("visible", 1) != 0;
                 o.trigger = e->Attribute("trigger") ? e->Attribute("trigger") : "";
                 o.render = e->Attribute("render") ? e->Attribute("render") : "";
+                o.curve = e->Attribute("curve") ? e->Attribute("curve") : "";
                 o.effect = e->Attribute("effect") ? e->Attribute("effect") : "";
                 o.damage = e->DoubleAttribute("param_collision_damage", 0);
                 if (const tinyxml2::XMLElement* mesh = e->FirstChildElement("mesh"))

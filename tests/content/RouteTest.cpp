@@ -1,8 +1,10 @@
 // Each level's route (model/<level>/route.txt): straight segments from the player's entry, clear of
-// every solid surface by more than the player's radius, through a jump pad where the level has one,
-// and across the level-end gate. The end-to-end flight steers along these points.
+// every solid surface by more than the player's radius (machines that travel a curve anywhere on it),
+// through a jump pad where the level has one, and across the level-end gate. The end-to-end flight
+// steers along these points.
 #include "ContentUtil.h"
 
+#include "res/XmlCurves.h"
 #include "res/XmlSkeleton.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,33 @@ struct Level {
     std::vector<P3> padNormals;
 };
 
+// A machine moved along a curve (a door, a cart, a stamp) is solid wherever it goes: its triangles
+// at every place on the whole curve, a few units apart. Its rotation stays as placed.
+void AddPath(const std::string& level, const LevelObject& o, std::vector<Triangle>& tris) {
+    CurveList curves;
+    ASSERT_TRUE(LoadCurves(DataPath("model/" + level + "/" + level + "_curves.xml").c_str(), curves)) << o.name;
+    const Curve* curve = nullptr;
+    for (const auto& c : curves)
+        if (c->curveName == o.curve) curve = c.get();
+    ASSERT_NE(curve, nullptr) << o.name << " names no curve of the level: " << o.curve;
+    const P3 start{o.m[12], o.m[13], o.m[14]};
+    const CVector4 first = curve->Evaluate(0);
+    EXPECT_LT(Len(P3{first.x, first.y, first.z} - start), 0.01) << o.name << " starts away from its curve";
+    const std::vector<Triangle> placed = tris;
+    const int steps = 256 * static_cast<int>(curve->segments.size());
+    P3 last = start;
+    for (int i = 1; i < steps; ++i) {
+        const CVector4 at = curve->Evaluate(static_cast<float>(i) * static_cast<float>(curve->segments.size()) / steps);
+        const P3 move = P3{at.x, at.y, at.z} - start;
+        if (Len(move + start - last) < 0.5) continue; // a pause on the curve
+        last = move + start;
+        for (Triangle t : placed) {
+            for (P3& p : t) p = p + move;
+            tris.push_back(t);
+        }
+    }
+}
+
 void LoadLevel(Level& l) {
     ASSERT_TRUE(l.file.Load(l.name));
     for (const LevelObject& o : l.file.objects) {
@@ -90,6 +119,7 @@ void LoadLevel(Level& l) {
             continue;
         std::vector<Triangle> tris = WorldTriangles(l.name, o);
         ASSERT_FALSE(tris.empty()) << o.mesh;
+        if (o.kind == "object_kinematic" && !o.curve.empty()) AddPath(l.name, o, tris);
         std::vector<Triangle>& into = o.trigger == "level_end" ? l.levelEnd : o.trigger == "jump_pad" ? l.jumpPads : l.solid;
         into.insert(into.end(), tris.begin(), tris.end());
         if (o.trigger == "jump_pad") {
@@ -103,7 +133,7 @@ void LoadLevel(Level& l) {
 class RouteTest : public ::testing::TestWithParam<std::string> {};
 
 TEST(Routes, EveryLevelHasARoute) {
-    const std::vector<std::string> levels = LevelNames();
+    const std::vector<std::string> levels = GameLevels();
     ASSERT_GE(levels.size(), 2u);
     for (const std::string& level : levels) EXPECT_GE(ReadRoute(level).size(), 2u) << level;
 }
@@ -203,6 +233,6 @@ TEST_P(RouteTest, PassesThroughEveryJumpPadAndFollowsItsLaunch) {
     EXPECT_TRUE(along) << "after the pad the route goes the way the pad launches";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RouteTest, ::testing::ValuesIn(LevelNames()));
+INSTANTIATE_TEST_SUITE_P(Levels, RouteTest, ::testing::ValuesIn(GameLevels()));
 
 } // namespace

@@ -85,27 +85,15 @@ void MakeCanyon(FileStore& fs) {
             lamps.BoxUnit({-441, 44, z - 10}, {-436, 50, z});
             lamps.BoxUnit({-364, 44, z - 10}, {-359, 50, z});
         }
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        AddDecor(L, lamps);
     }
     // Crates left in the canyon and the cave.
     {
         L.PutMesh(Crate("canyon_00a_crate", "m_crate_00a", 6));
-        const V3 at[] = {{-24, 9.5, -120}, {-22, 9.5, -136}, {-23, 22.5, -128}, {-150, 9.5, -400},
-                         {-515, 9.5, -945}, {-285, 9.5, -960}, {-297, 9.5, -948}};
-        int n = 0;
-        for (const V3& p : at) {
-            Level::Object o;
-            o.kind = "object_dynamic";
-            o.name = "crate_" + std::to_string(n);
-            o.mesh = "canyon_00a_crate";
-            o.frame = YawAt(n * 23.0, p);
-            o.mass = 3;
-            L.AddObject(o);
-            ++n;
-        }
+        Crates(L, "canyon_00a_crate",
+               {{-24, 9.5, -120}, {-22, 9.5, -136}, {-23, 22.5, -128}, {-150, 9.5, -400}, {-515, 9.5, -945},
+                {-285, 9.5, -960}, {-297, 9.5, -948}},
+               23, 3);
     }
     // A wind wheel on the canyon wall, turning about its axle across the canyon.
     {
@@ -123,22 +111,7 @@ void MakeCanyon(FileStore& fs) {
     L.PutMesh(Drone("canyon_00a_drone", "m_panel_00a", 24));
     L.AddObject(Circling(L, "drone", "canyon_00a_drone", {-400, 115, -1060}, 95, 0.2));
     // The jump pad before the ridge: it throws the player up and a little toward the ridge.
-    {
-        Mesh pad;
-        pad.name = "canyon_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({-206, -2, -386}, {-174, 0.8, -354});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-13, 0, -13}, {13, 60, 13});
-        lift.name = "canyon_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
-    }
+    JumpPad(L, {-206, -2, -386}, {-174, 0.8, -354}, 13, 60, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}));
     // A shutter closes the tunnel's far end; it rises into the cave while the player waits before it.
     {
         Mesh shutter;
@@ -150,22 +123,15 @@ void MakeCanyon(FileStore& fs) {
                     {-360, 60, -840});
     }
     // The gate at the far end of the cave.
-    {
-        Mesh frame = GateFrame(2, -1184, -1176, -560, -240, 0, 150, -460, -340, 20, 110, 16);
-        frame.name = "canyon_00a_gate_frame";
-        frame.material = "m_gateframe_00a";
-        L.PutMesh(frame);
-        L.AddObject(Static(frame.name));
-        GateVolume(L, "canyon_00a_gate", [](double d) { return SheetZ(-1180 + d, -460, -340, 20, 110, 45); });
-    }
+    Gate(L, 2, -1180, -560, -240, 0, 150, -460, -340, 20, 110);
 
-    // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
     // The laser where the canyon starts, a charge for it before the bend, energy in the tunnel and
     // in the cave.
     L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 40, -70}));
     L.AddObject(Item(L, "item_charge", "charge_00a.xml", {0, 40, -300}));
     L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {-400, 30, -640}));
     L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-400, 60, -1120}));
+    // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
     L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));
     L.AddObject(Item(L, "item_key_1", "key_1_00b.xml", {-400, 45, -970}));
     // A gunship at the canyon's bend faces the player flying in; it carries the rocket launcher,
@@ -189,9 +155,7 @@ void MakeCanyon(FileStore& fs) {
     L.AddLight({"point", {-400, 80, -1150}, {}, {0.4, 0.9, 1.0}, 150});
     L.AddLight({"point", {-190, 30, -370}, {}, {0.4, 1.0, 0.5}, 80});
 
-    L.levelAttributes = " audio_bg=\"es_stereo/amb_canyon_00a.wav\" es_patch=\"es_stereo/amb_canyon_00a.txt\""
-                        " fog_enable=\"1\" fog_density=\"0.002\" clear_color_r=\"0.62\" clear_color_g=\"0.42\""
-                        " clear_color_b=\"0.3\" skybox=\"sky_canyon_00a\"";
+    Surroundings(L, {0.62, 0.42, 0.3});
     L.SetEntry({0, 40, -20}, {0, 0, -1});
     L.SetRoute({{0, 40, -20},
                 {0, 40, -370},

@@ -56,10 +56,7 @@ void MakeHangar(FileStore& fs) {
         // A row up the shaft's east wall, broken by the opening of the upper corridor.
         for (double y = 40; y < 320; y += 50)
             if (y + 20 < 236 || y > 294) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        AddDecor(L, lamps);
     }
     // Hall pillars, outlined; hazard-striped bands at their feet.
     {
@@ -135,20 +132,7 @@ void MakeHangar(FileStore& fs) {
     }
     // The lift: a pad on the shaft floor and its trigger, a column of light pointing straight up.
     {
-        Mesh pad;
-        pad.name = "hangar_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({462, 0, -578}, {498, 0.6, -542});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-14, 0, -14}, {14, 200, 14});
-        lift.name = "hangar_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, Translate({480, 0.6, -560}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
+        JumpPad(L, {462, 0, -578}, {498, 0.6, -542}, 14, 200, Translate({480, 0.6, -560}));
         Mesh glow = Column({466, 200.6, -574}, {494, 300, -546});
         glow.tris.erase(glow.tris.begin(), glow.tris.begin() + 2); // no lid
         glow.name = "hangar_00a_lift_glow";
@@ -160,14 +144,7 @@ void MakeHangar(FileStore& fs) {
         L.AddObject(g);
     }
     // The gate: a glowing frame across the last room and the membrane in it that ends the level.
-    {
-        Mesh frame = GateFrame(0, 876, 884, -640, -480, 200, 330, -610, -510, 220, 310, 16);
-        frame.name = "hangar_00a_gate_frame";
-        frame.material = "m_gateframe_00a";
-        L.PutMesh(frame);
-        L.AddObject(Static(frame.name));
-        GateVolume(L, "hangar_00a_gate", [](double d) { return SheetX(880 + d, 220, 310, -610, -510, 45); });
-    }
+    Gate(L, 0, 880, -640, -480, 200, 330, -610, -510, 220, 310);
     // A maintenance drone over the gate room that starts its round for the holder of the amber key.
     {
         L.PutMesh(Drone("hangar_00a_drone", "m_panel_00a", 24));
@@ -249,9 +226,7 @@ void MakeHangar(FileStore& fs) {
     L.AddLight({"point", {480, 150, -560}, {}, {0.4, 1.0, 0.5}, 200});
     L.AddLight({"point", {850, 300, -560}, {}, {0.4, 0.9, 1.0}, 200});
 
-    L.levelAttributes = " audio_bg=\"es_stereo/amb_hangar_00a.wav\" es_patch=\"es_stereo/amb_hangar_00a.txt\""
-                        " fog_enable=\"1\" fog_density=\"0.002\" clear_color_r=\"0.1\" clear_color_g=\"0.12\""
-                        " clear_color_b=\"0.16\" skybox=\"sky_hangar_00a\"";
+    Surroundings(L, {0.1, 0.12, 0.16});
     L.SetEntry({0, 30, -20}, {0, 0, -1});
     L.SetRoute({{0, 30, -20},
                 {0, 30, -380},

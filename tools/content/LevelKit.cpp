@@ -208,6 +208,78 @@ Mesh Drone(const std::string& name, const std::string& material, double size) {
     return drone;
 }
 
+Level::Object PutStatic(Level& L, const Mesh& m) {
+    L.PutMesh(m);
+    return Static(m.name);
+}
+
+void AddDecor(Level& L, const Mesh& m) {
+    Level::Object o = PutStatic(L, m);
+    o.collidable = false;
+    L.AddObject(o);
+}
+
+// The plate is seen; the column is the trigger, drawn as a beam of light. Its top face comes first, so
+// the pad launches along the frame's y axis.
+void JumpPad(Level& L, V3 lo, V3 hi, double half, double height, const Frame& f) {
+    Mesh pad;
+    pad.name = L.name + "_pad";
+    pad.material = "m_pad_00a";
+    pad.BoxUnit(lo, hi);
+    L.AddObject(PutStatic(L, pad));
+    Mesh lift = Column({-half, 0, -half}, {half, height, half});
+    lift.name = L.name + "_lift";
+    lift.material = "m_beam_00a";
+    Level::Object o = PutStatic(L, lift);
+    o.frame = f;
+    o.trigger = "jump_pad";
+    o.render = "post_blend";
+    L.AddObject(o);
+}
+
+void Gate(Level& L, int axis, double at, double a0, double a1, double b0, double b1, double oa0, double oa1, double ob0,
+          double ob1) {
+    Mesh frame = GateFrame(axis, at - 4, at + 4, a0, a1, b0, b1, oa0, oa1, ob0, ob1, 16);
+    frame.name = L.name + "_gate_frame";
+    frame.material = "m_gateframe_00a";
+    L.AddObject(PutStatic(L, frame));
+    GateVolume(L, L.name + "_gate", [=](double d) {
+        return axis == 0 ? SheetX(at + d, ob0, ob1, oa0, oa1, 45) : SheetZ(at + d, oa0, oa1, ob0, ob1, 45);
+    });
+}
+
+void Crates(Level& L, const std::string& mesh, const std::vector<V3>& at, double yawStep, double mass) {
+    for (size_t n = 0; n < at.size(); ++n) {
+        Level::Object o;
+        o.kind = "object_dynamic";
+        o.name = "crate_" + std::to_string(n);
+        o.mesh = mesh;
+        o.frame = YawAt(static_cast<double>(n) * yawStep, at[n]);
+        o.mass = mass;
+        L.AddObject(o);
+    }
+}
+
+void Surroundings(Level& L, V3 clear) {
+    L.levelAttributes = " audio_bg=\"es_stereo/amb_" + L.name + ".wav\" es_patch=\"es_stereo/amb_" + L.name +
+                        ".txt\" fog_enable=\"1\" fog_density=\"0.002\" clear_color_r=\"" + Num(clear.x) +
+                        "\" clear_color_g=\"" + Num(clear.y) + "\" clear_color_b=\"" + Num(clear.z) + "\" skybox=\"sky_" +
+                        L.name + "\"";
+}
+
+Level::Object CurveMover(const std::string& name, const std::string& mesh, const std::string& curve, V3 start,
+                         double speed) {
+    Level::Object o;
+    o.kind = "object_kinematic";
+    o.name = name;
+    o.mesh = mesh;
+    o.frame = Translate(start);
+    o.curve = curve;
+    o.effect = "curve_spin";
+    o.params.push_back({"effect_move_speed", speed});
+    return o;
+}
+
 Level::Object Circling(Level& L, const std::string& name, const std::string& mesh, V3 c, double r, double speed) {
     const double k = 0.5523 * r; // Bezier quarter circles
     L.AddCurve(name + "_loop",
@@ -215,15 +287,7 @@ Level::Object Circling(Level& L, const std::string& name, const std::string& mes
                 {c.x, c.y, c.z - r}, {c.x - k, c.y, c.z - r}, {c.x - r, c.y, c.z - k}, {c.x - r, c.y, c.z},
                 {c.x - r, c.y, c.z}, {c.x - r, c.y, c.z + k}, {c.x - k, c.y, c.z + r}, {c.x, c.y, c.z + r},
                 {c.x, c.y, c.z + r}, {c.x + k, c.y, c.z + r}, {c.x + r, c.y, c.z + k}, {c.x + r, c.y, c.z}});
-    Level::Object o;
-    o.kind = "object_kinematic";
-    o.name = name;
-    o.mesh = mesh;
-    o.frame = Translate({c.x + r, c.y, c.z});
-    o.curve = name + "_loop";
-    o.effect = "curve_spin";
-    o.params.push_back({"effect_move_speed", speed});
-    return o;
+    return CurveMover(name, mesh, name + "_loop", {c.x + r, c.y, c.z}, speed);
 }
 
 } // namespace content

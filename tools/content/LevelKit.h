@@ -45,6 +45,27 @@ Level::Object Enemy(Level& L, const std::string& name, const std::string& file, 
                     double mass);
 // An invisible volume that starts the effects of the objects it links to while the player is inside.
 Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links);
+// Puts the mesh into the level and returns a static object showing it, to be adjusted and added.
+Level::Object PutStatic(Level& L, const Mesh& m);
+// Puts the mesh into the level as decoration: shown, not collidable (lamps, rails).
+void AddDecor(Level& L, const Mesh& m);
+// A jump pad: the glowing plate [lo, hi] on the floor and the trigger column of half width `half` and
+// `height` on it, placed by `f` (its y axis is the launch direction).
+void JumpPad(Level& L, V3 lo, V3 hi, double half, double height, const Frame& f);
+// The level's end: a glowing frame across a passage and the gate membrane in its opening. `axis` is the
+// plane's normal axis (0 x, 2 z) and `at` its place on that axis; the rest as for GateFrame.
+void Gate(Level& L, int axis, double at, double a0, double a1, double b0, double b1, double oa0, double oa1, double ob0,
+          double ob1);
+// Dynamic crates "crate_0", "crate_1", ... of the mesh at the points, each turned `yawStep` degrees
+// further than the one before.
+void Crates(Level& L, const std::string& mesh, const std::vector<V3>& at, double yawStep, double mass);
+// The level's sound, fog and sky: the ambience patch amb_<level> rendered at start-up, fog in the clear
+// colour, and the skybox sky_<level>.
+void Surroundings(Level& L, V3 clear);
+// A kinematic object showing the mesh, travelling the closed curve for ever from its first point,
+// `speed` curve segments per second.
+Level::Object CurveMover(const std::string& name, const std::string& mesh, const std::string& curve, V3 start,
+                         double speed);
 
 // A door (kinematic, effect "door_open") showing `mesh`, that slides from `shut` toward `open` along a
 // one-segment curve of its own name while the player waits in the volume [lo, hi] in front of it;
@@ -63,5 +84,6 @@ inline const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
 
 void MakeHangar(FileStore& fs);
 void MakeCanyon(FileStore& fs);
+void MakeMine(FileStore& fs);
 
 } // namespace content

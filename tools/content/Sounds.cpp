@@ -563,6 +563,23 @@ std::string Ogg(const std::vector<short>& pcm, int serial) {
     return out;
 }
 
+// Mine: the deep rumble of the rock, a reactor hum beating slowly against itself, the stamps of the
+// crusher hall thumping twice a second, steam hissing in swells. The loop holds 8 s: every periodic
+// part fits it a whole number of times.
+std::string AmbMine() {
+    Patch p;
+    const double loop = 8.0;
+    auto side = [&](double hum, double phase, double seed) {
+        S n = p.Noise(seed);
+        S rumble = p.Mul(p.Lp(n, 120, 0.5), p.Lfo(2, loop, 0.3, 0.5, phase));
+        S reactor = p.Mul(p.AddS(p.Sin(hum), p.Mul(p.Sin(hum * 2), 0.35)), 0.06);
+        S stamps = p.Mul(p.Lp(p.Saw(2, 1), 140, 0.7), 0.08);
+        S steam = p.Mul(p.Hp(n, 2500), p.Lfo(3, loop, 0, 0.04, phase + 0.5));
+        return p.Sum({rumble, reactor, stamps, steam});
+    };
+    return p.Text(side(60, 0.0, 505), side(60.125, 0.3, 606), loop);
+}
+
 } // namespace
 
 void MakeSounds(FileStore& fs) {
@@ -583,6 +600,7 @@ void MakeSounds(FileStore& fs) {
     fs.Put("audio/es_mono/enemy_die_00a.txt", EnemyDie());
     fs.Put("audio/es_stereo/amb_hangar_00a.txt", AmbHangar());
     fs.Put("audio/es_stereo/amb_canyon_00a.txt", AmbCanyon());
+    fs.Put("audio/es_stereo/amb_mine_00a.txt", AmbMine());
     // Rendered here.
     fs.Put("audio/SPDKick005b.wav", Wav(Render(Kick())));
     fs.Put("audio/ur_00c.wav", Wav(Render(Pickup())));

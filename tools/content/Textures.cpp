@@ -1,4 +1,4 @@
-// Every texture of the game: level surfaces, overlays, sprites and the two skyboxes, drawn from code.
+// Every texture of the game: level surfaces, overlays, sprites and the skyboxes, drawn from code.
 #include "Content.h"
 #include "Image.h"
 
@@ -251,6 +251,48 @@ Image Crystal(int size, uint32_t seed) {
     return im;
 }
 
+// An opaque tile whose every pixel is the colour `pixel` gives it.
+template <typename F> Image Paint(int size, F pixel) {
+    Image im(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) Put(im, x, y, pixel(x, y));
+    return im;
+}
+
+// Molten rock: a thin crust of dark red plates floating on glowing slag, white-hot along the widest
+// cracks.
+Image Molten(int size, uint32_t seed) {
+    return Paint(size, [&](int x, int y) {
+        const double n = PFbm(x, y, size, 4, 4, seed);
+        const double crack = 1 - SmoothStep(0.02, 0.16, std::fabs(n - 0.5));
+        const double crust = 0.8 + 0.4 * PFbm(x, y, size, 16, 2, seed + 3);
+        const C3 c = Mix(Scale(C3{0.55f, 0.16f, 0.06f}, crust), C3{1.0f, 0.5f, 0.08f}, crack);
+        return Mix(c, C3{1.0f, 0.92f, 0.6f}, SmoothStep(0.7, 1.0, crack));
+    });
+}
+
+// Mine rock: dark grey stone in faint tilted layers, with scattered flecks of ore that catch the light.
+Image MineRock(int size, uint32_t seed) {
+    return Paint(size, [&](int x, int y) {
+        const double warp = 10.0 * PFbm(x, y, size, 4, 3, seed);
+        const double layer = 0.5 + 0.5 * std::sin((y + 0.2 * x + warp) * 2 * M_PI * 5 / size);
+        const double n = 0.25 * PFbm(x, y, size, 16, 3, seed + 7);
+        const C3 c = Mix(C3{0.3f, 0.3f, 0.32f}, C3{0.44f, 0.42f, 0.4f}, layer * 0.6 + n);
+        const double fleck = Hash3(x, y, 9, seed);
+        return fleck > 0.975 ? Mix(c, C3{0.95f, 0.7f, 0.35f}, (fleck - 0.975) / 0.025) : c;
+    });
+}
+
+// Reactor rods: upright glowing tubes between dark collars; brightest along each tube's middle.
+Image Rods(int size, C3 glow) {
+    const int tube = size / 4;
+    return Paint(size, [&](int x, int y) {
+        const double core = std::pow(std::sin(M_PI * (x % tube + 0.5) / tube), 1.5);
+        const C3 c = Mix(Scale(glow, 0.35), C3{0.95f, 1.0f, 0.9f}, 0.6 * core * core);
+        return y % (size / 2) < 4 ? C3{0.22f, 0.24f, 0.25f} : Mix(C3{0.05f, 0.06f, 0.06f}, c, SmoothStep(0.0, 0.2, core));
+    });
+}
+
 Image CockpitSkin(int size, uint32_t seed) {
     Image im = Panels(size, 2, C3{0.33f, 0.35f, 0.38f}, C3{0.6f, 0.45f, 0.15f}, seed);
     return im;
@@ -395,6 +437,23 @@ C3 SkyDusk(V3 d) {
     return c;
 }
 
+// The sky over the mine: smoke lit from below by the furnaces, an ember glow low in the south, ash
+// drifting across a dark top.
+C3 SkyMine(V3 d) {
+    const double up = d.y;
+    C3 c = Mix(C3{0.36f, 0.16f, 0.08f}, C3{0.08f, 0.05f, 0.05f}, SmoothStep(-0.1, 0.6, up));
+    const double glow = std::pow(std::max(0.0, Dot(d, Normalized(V3(0.2, 0.05, 1)))), 6);
+    c = Mix(c, C3{0.95f, 0.45f, 0.12f}, glow * 0.7);
+    const V3 p = d * (1.0 / (std::fabs(up) + 0.3));
+    const double smoke = Noise3(p.x * 2.0, p.y * 2.0, p.z * 2.0, 61) * 0.6 + Noise3(p.x * 5, p.y * 5, p.z * 5, 62) * 0.4;
+    c = Mix(c, C3{0.18f, 0.14f, 0.13f}, SmoothStep(0.0, 0.6, smoke) * 0.6);
+    const int sx = static_cast<int>(std::floor(d.x * 70)), sy = static_cast<int>(std::floor(d.y * 70)),
+              sz = static_cast<int>(std::floor(d.z * 70));
+    const double ember = Hash3(sx, sy, sz, 63);
+    if (ember > 0.992) c = Mix(c, C3{1.0f, 0.6f, 0.2f}, (ember - 0.992) / 0.008);
+    return c;
+}
+
 // The six faces of a skybox, each mapped as the game's skybox draws it.
 void Skybox(FileStore& fs, const std::string& name, SkyFn sky, int size) {
     struct Face {
@@ -504,6 +563,10 @@ void MakeTextures(FileStore& fs) {
     Png(fs, "beam_00a.png", Beam(32, C3{0.4f, 1.0f, 0.5f}));
     Png(fs, "fan_00a.png", Fan(64));
     Png(fs, "crystal_00a.png", Crystal(64, 23));
+    Png(fs, "molten_00a.png", Molten(64, 28));
+    Png(fs, "minerock_00a.png", MineRock(128, 29));
+    Png(fs, "rods_00a.png", Rods(64, C3{0.3f, 1.0f, 0.45f}));
+    Png(fs, "core_00a.png", Rods(64, C3{0.3f, 0.85f, 1.0f}));
     Png(fs, "cockpit_00a.png", CockpitSkin(64, 24));
     // Shots: drawn unlit, so their colour comes from these.
     Png(fs, "shot_lazer_00a.png", Glow(16, C3{1.0f, 0.9f, 0.6f}, C3{1.0f, 0.25f, 0.1f}, 0.6));
@@ -536,6 +599,7 @@ void MakeTextures(FileStore& fs) {
     // Skies.
     Skybox(fs, "sky_hangar_00a", SkyNight, 128);
     Skybox(fs, "sky_canyon_00a", SkyDusk, 128);
+    Skybox(fs, "sky_mine_00a", SkyMine, 128);
 }
 
 } // namespace content
