@@ -1,5 +1,5 @@
 // The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
-// "play", the instructions, both levels flown to their ends along the routes stored beside them,
+// "play", the instructions, every level flown to its end along the route stored beside it,
 // the splashes, deaths on a damaging object until the game is over, pause and the way back to the
 // menu, and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
 #include "GameDriver.h"
@@ -417,11 +417,30 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     EXPECT_EQ(g.World().levelIndex, 1);
     Shot("06-level1");
 
-    // The last level's end: the finish splash, then the menu.
+    // Level 1's end: stage complete again, then level 2.
     Play seen1;
     ASSERT_TRUE(Fly(RouteOf(1), Hunting(seen1), [&] { return g.World().ShowsSplash(); }, 60 * 150))
         << "level 1's end not reached; the player is at " << g.World().player->Position().x << ","
         << g.World().player->Position().y << "," << g.World().player->Position().z;
+    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
+    ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+    EXPECT_EQ(g.World().levelIndex, 2);
+    Shot("06-level2");
+
+    // The last level's end, through both key-locked doors: the finish splash, then the menu. At
+    // each door the flight presses on from inside its trigger while the door slides open.
+    Play seen2;
+    int keys = 0;
+    Flight flight2 = Hunting(seen2);
+    const auto hunt2 = flight2.observe;
+    flight2.observe = [&] {
+        hunt2();
+        if (g.World().ShowsPlay() && g.World().player) keys |= static_cast<int>(g.World().player->keys);
+    };
+    ASSERT_TRUE(Fly(RouteOf(2), flight2, [&] { return g.World().ShowsSplash(); }, 60 * 240))
+        << "level 2's end not reached; the player is at " << g.World().player->Position().x << ","
+        << g.World().player->Position().y << "," << g.World().player->Position().z;
+    EXPECT_EQ(keys, 3) << "both keys on the way";
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
     SplashShot("07-finish");
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));

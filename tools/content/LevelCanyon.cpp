@@ -14,12 +14,7 @@ void MakeCanyon(FileStore& fs) {
     L.AddMaterial(Mat("m_rock_00a", "rock_00a.png", {1, 0.95, 0.9}));
     L.AddMaterial(Mat("m_sand_00a", "sand_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_crystal_00a", "crystal_00a.png", {1, 0.8, 0.8}, {0.5, 0.05, 0.05}));
-    L.AddMaterial(Mat("m_crate_00a", "crate_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
-    L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
-    L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
-    L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
+    AddKitMaterials(L);
     L.AddMaterial(Mat("m_lamp_00a", "light_00a.png", {1, 0.8, 0.6}, {0.9, 0.6, 0.3}));
     L.AddMaterial(Mat("m_panel_00a", "panel_00a.png", {0.9, 0.9, 0.95}));
 
@@ -39,8 +34,7 @@ void MakeCanyon(FileStore& fs) {
         ridge.Box({-270, -5, -425}, {-240, 100, -315}, 48);
         for (Tri& t : ridge.tris)
             for (V3& p : t.p) p = L.Displaced(p);
-        L.PutMesh(ridge);
-        L.AddObject(Static(ridge.name));
+        PutStatic(L, ridge);
     }
     // Red crystals: touching them hurts. Each cluster is built around its own origin and placed by
     // its matrix, so a hit pushes the player away from the cluster.
@@ -85,10 +79,7 @@ void MakeCanyon(FileStore& fs) {
             lamps.BoxUnit({-441, 44, z - 10}, {-436, 50, z});
             lamps.BoxUnit({-364, 44, z - 10}, {-359, 50, z});
         }
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        PutStatic(L, lamps, false);
     }
     // Crates left in the canyon and the cave.
     {
@@ -110,14 +101,7 @@ void MakeCanyon(FileStore& fs) {
     // A wind wheel on the canyon wall, turning about its axle across the canyon.
     {
         L.PutMesh(Fan("canyon_00a_wheel", "m_fan_00a", 26, 7, 2));
-        Level::Object o;
-        o.kind = "object_kinematic";
-        o.name = "wind_wheel";
-        o.mesh = "canyon_00a_wheel";
-        o.frame = ZAlong({1, 0, 0}, {-30, 95, -210});
-        o.effect = "rotor";
-        o.params.push_back({"effect_rotor_stp", 1.5});
-        L.AddObject(o);
+        L.AddObject(Rotor("wind_wheel", "canyon_00a_wheel", ZAlong({1, 0, 0}, {-30, 95, -210}), 1.5));
     }
     // A drone circling high in the cave on a curve.
     {
@@ -146,31 +130,10 @@ void MakeCanyon(FileStore& fs) {
         L.AddObject(o);
     }
     // The jump pad before the ridge: it throws the player up and a little toward the ridge.
-    {
-        Mesh pad;
-        pad.name = "canyon_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({-206, -2, -386}, {-174, 0.8, -354});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-13, 0, -13}, {13, 60, 13});
-        lift.name = "canyon_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
-    }
+    JumpPad(L, {-206, -2, -386}, {-174, 0.8, -354}, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}), 13, 60);
     // The gate at the far end of the cave.
-    {
-        Mesh frame = GateFrame(2, -1184, -1176, -560, -240, 0, 150, -460, -340, 20, 110, 16);
-        frame.name = "canyon_00a_gate_frame";
-        frame.material = "m_gateframe_00a";
-        L.PutMesh(frame);
-        L.AddObject(Static(frame.name));
-        GateVolume(L, "canyon_00a_gate", [](double d) { return SheetZ(-1180 + d, -460, -340, 20, 110, 45); });
-    }
+    Gate(L, GateFrame(2, -1184, -1176, -560, -240, 0, 150, -460, -340, 20, 110, 16),
+         [](double d) { return SheetZ(-1180 + d, -460, -340, 20, 110, 45); });
 
     // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
     L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));

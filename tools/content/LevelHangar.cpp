@@ -17,13 +17,8 @@ void MakeHangar(FileStore& fs) {
     L.AddMaterial(Mat("m_lamp_00a", "light_00a.png", {1, 1, 1}, {0.9, 0.85, 0.7}));
     L.AddMaterial(Mat("m_hazard_00a", "hazard_00a.png", {1, 1, 1}, {0.15, 0.12, 0.0}));
     L.AddMaterial(Mat("m_danger_00a", "hazard_red_00a.png", {1, 0.9, 0.9}, {0.45, 0.05, 0.02}));
-    L.AddMaterial(Mat("m_crate_00a", "crate_00a.png", {1, 1, 1}));
+    AddKitMaterials(L);
     L.AddMaterial(Mat("m_crateblue_00a", "crate_blue_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
-    L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
-    L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
-    L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
 
     const int bay = L.AddStyle({"m_grating_00a", "m_panel_00a", "m_ceiling_00a"});
     const int corridor = L.AddStyle({"m_grating_00a", "m_warm_00a", "m_ceiling_00a"});
@@ -54,10 +49,7 @@ void MakeHangar(FileStore& fs) {
         for (double x = 190; x < 440; x += 60) lamps.BoxUnit({x, 58.5, -566}, {x + 20, 60, -554});
         for (double x = 550; x < 800; x += 60) lamps.BoxUnit({x, 288.5, -566}, {x + 20, 290, -554});
         for (double y = 40; y < 320; y += 50) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        PutStatic(L, lamps, false);
     }
     // Hall pillars, outlined; hazard-striped bands at their feet.
     {
@@ -72,12 +64,8 @@ void MakeHangar(FileStore& fs) {
                 pillars.Box({x - 8, 12, z - 8}, {x + 8, 120, z + 8}, 16);
                 feet.Box({x - 10, 0, z - 10}, {x + 10, 12, z + 10}, 16);
             }
-        L.PutMesh(pillars);
-        L.PutMesh(feet);
-        Level::Object o = Static(pillars.name);
-        o.render = "outline";
-        L.AddObject(o);
-        L.AddObject(Static(feet.name));
+        PutStatic(L, pillars, true, "outline");
+        PutStatic(L, feet);
     }
     // The danger: a striped power coil beside the way through the hall; touching it hurts. It is
     // built around its own origin and placed by its matrix: a hit pushes the player away from there.
@@ -98,74 +86,24 @@ void MakeHangar(FileStore& fs) {
     {
         L.PutMesh(Crate("hangar_00a_crate", "m_crate_00a", 5));
         L.PutMesh(Crate("hangar_00a_crate_blue", "m_crateblue_00a", 7));
-        const struct {
-            const char* mesh;
-            V3 at;
-            double yaw, mass;
-        } crates[] = {
-            {"hangar_00a_crate", {-120, 5.2, -440}, 0, 2},      {"hangar_00a_crate", {-108, 5.2, -452}, 20, 2},
-            {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},    {"hangar_00a_crate_blue", {120, 7.3, -680}, 10, 4},
-            {"hangar_00a_crate_blue", {100, 7.3, -690}, 35, 4}, {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
-            {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5},
-        };
-        int n = 0;
-        for (const auto& c : crates) {
-            Level::Object o;
-            o.kind = "object_dynamic";
-            o.name = "crate_" + std::to_string(n++);
-            o.mesh = c.mesh;
-            o.frame = YawAt(c.yaw, c.at);
-            o.mass = c.mass;
-            L.AddObject(o);
-        }
+        AddCrates(L, {{"hangar_00a_crate", {-120, 5.2, -440}, 0, 2},
+                      {"hangar_00a_crate", {-108, 5.2, -452}, 20, 2},
+                      {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},
+                      {"hangar_00a_crate_blue", {120, 7.3, -680}, 10, 4},
+                      {"hangar_00a_crate_blue", {100, 7.3, -690}, 35, 4},
+                      {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
+                      {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5}});
     }
     // A fan turning in the skylight, the night sky above it.
     {
         L.PutMesh(Fan("hangar_00a_fan", "m_fan_00a", 52, 12, 2));
-        Level::Object o;
-        o.kind = "object_kinematic";
-        o.name = "skylight_fan";
-        o.mesh = "hangar_00a_fan";
-        o.frame = ZAlong({0, 1, 0}, {0, 140, -560});
-        o.effect = "rotor";
-        o.params.push_back({"effect_rotor_stp", 0.8});
-        L.AddObject(o);
+        L.AddObject(Rotor("skylight_fan", "hangar_00a_fan", ZAlong({0, 1, 0}, {0, 140, -560}), 0.8));
     }
     // The lift: a pad on the shaft floor and its trigger, a column of light pointing straight up.
-    {
-        Mesh pad;
-        pad.name = "hangar_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({462, 0, -578}, {498, 0.6, -542});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-14, 0, -14}, {14, 200, 14});
-        lift.name = "hangar_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, Translate({480, 0.6, -560}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
-        Mesh glow = Column({466, 200.6, -574}, {494, 300, -546});
-        glow.tris.erase(glow.tris.begin(), glow.tris.begin() + 2); // no lid
-        glow.name = "hangar_00a_lift_glow";
-        glow.material = "m_beam_00a";
-        L.PutMesh(glow);
-        Level::Object g = Static(glow.name);
-        g.collidable = false;
-        g.render = "post_blend";
-        L.AddObject(g);
-    }
+    JumpPad(L, {462, 0, -578}, {498, 0.6, -542}, Translate({480, 0.6, -560}), 14, 200, 300);
     // The gate: a glowing frame across the last room and the membrane in it that ends the level.
-    {
-        Mesh frame = GateFrame(0, 876, 884, -640, -480, 200, 330, -610, -510, 220, 310, 16);
-        frame.name = "hangar_00a_gate_frame";
-        frame.material = "m_gateframe_00a";
-        L.PutMesh(frame);
-        L.AddObject(Static(frame.name));
-        GateVolume(L, "hangar_00a_gate", [](double d) { return SheetX(880 + d, 220, 310, -610, -510, 45); });
-    }
+    Gate(L, GateFrame(0, 876, 884, -640, -480, 200, 330, -610, -510, 220, 310, 16),
+         [](double d) { return SheetX(880 + d, 220, 310, -610, -510, 45); });
     // Hazard stripes around the openings the route takes.
     {
         Mesh stripes;
@@ -175,8 +113,7 @@ void MakeHangar(FileStore& fs) {
         stripes.Box({-24, 6, -404}, {24, 10, -400}, 16);
         stripes.Box({156, 60, -584}, {160, 64, -536}, 16);
         stripes.Box({156, 16, -584}, {160, 20, -536}, 16);
-        L.PutMesh(stripes);
-        L.AddObject(Static(stripes.name));
+        PutStatic(L, stripes);
     }
 
     // Pickups on the way: the laser in the start bay, the amber key in the corridor (seen before its
@@ -187,26 +124,8 @@ void MakeHangar(FileStore& fs) {
     L.AddObject(Item(L, "item_energy_alcove", "energy_00a.xml", {-195, 20, -570}));
     // The amber door: a slab in the alcove's mouth in the hall's west wall. With key 0, waiting in
     // front of it slides it up behind the wall above the opening.
-    {
-        Mesh door;
-        door.name = "hangar_00a_door";
-        door.material = "m_hazard_00a";
-        door.Box({-1, -22, -30}, {1, 22, 30}, 16);
-        L.PutMesh(door);
-        const V3 shut{-163, 22, -570}, open{-163, 68, -570};
-        L.AddCurve("door_lift", {shut, shut + (open - shut) * (1.0 / 3), shut + (open - shut) * (2.0 / 3), open});
-        Level::Object o;
-        o.kind = "object_kinematic";
-        o.name = "alcove_door";
-        o.mesh = door.name;
-        o.frame = Translate(shut);
-        o.curve = "door_lift";
-        o.effect = "door_open";
-        o.params.push_back({"effect_key_start", 0});
-        o.params.push_back({"effect_move_speed", 0.5});
-        L.AddObject(o);
-        L.AddObject(EffectTrigger(L, "alcove_door_trigger", {-158, 0, -604}, {-124, 46, -536}, {"alcove_door"}));
-    }
+    AddDoor(L, {"alcove_door", "hangar_00a_door", "door_lift", "m_hazard_00a", {1, 22, 30}, {-163, 22, -570},
+                {-163, 68, -570}, 0, {-158, 0, -604}, {-124, 46, -536}, {}});
     // A vent in the corridor wall that sprays sparks while the player passes it.
     {
         Mesh vent;

@@ -16,6 +16,9 @@
 namespace content {
 
 Material Mat(const std::string& name, const std::string& texture, V3 kd, V3 ke = {0, 0, 0}, double d = 1.0);
+// The materials of the pieces every level has, the same everywhere: crates, the jump pad's plate and
+// light, fans, the gate's membrane and frame.
+void AddKitMaterials(Level& L);
 
 // A box column whose side faces show the texture once around and once from bottom to top, with the
 // top face first (a trigger's first face is its launch direction).
@@ -46,11 +49,47 @@ Level::Object Enemy(Level& L, const std::string& name, const std::string& file, 
 // An invisible volume that starts the effects of the objects it links to while the player is inside.
 Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links);
 
+// Writes the mesh and places it as a static object: solid or only seen, drawn plain or with `render`.
+void PutStatic(Level& L, const Mesh& m, bool collidable = true, const std::string& render = "");
+// A kinematic object showing `mesh` that turns about its local z axis by `radPerSec`.
+Level::Object Rotor(const std::string& name, const std::string& mesh, const Frame& f, double radPerSec);
+// An invisible emitter of the "particles" effect at `at`. The effect's sparks are made for small
+// things; the emitter's matrix, scaled by `spread`, throws them that much further (the sprites keep
+// their size). It is kinematic so that the sparks are drawn in the blended pass and glow.
+Level::Object Sparks(Level& L, const std::string& name, V3 at, double spread);
+// Crates to push around: dynamic objects named crate_0, crate_1, ... in the order given, showing
+// crate meshes of the level.
+struct CrateAt {
+    std::string mesh;
+    V3 at;
+    double yaw, mass;
+};
+void AddCrates(Level& L, const std::vector<CrateAt>& crates);
+// A jump pad: a glowing plate [lo, hi] on the floor and, placed by `column`, the column of light
+// `height` tall and `half` wide whose top face launches the player along the column's axis. With
+// `glowTop` above the column's top, an upright column's light goes on up to there, only seen.
+void JumpPad(Level& L, V3 lo, V3 hi, const Frame& column, double half, double height, double glowTop = 0);
+// A door across an opening: a kinematic slab (mesh `mesh`, half extents `half`) standing at `shut`
+// that slides along a straight one-segment curve toward `open` while the player, holding key `key`,
+// stays in the trigger box [lo, hi]. The trigger starts the effects of `alsoStarts` too.
+struct Door {
+    std::string name, mesh, curve, material;
+    V3 half, shut, open;
+    int key = 0;
+    V3 lo, hi;
+    std::vector<std::string> alsoStarts;
+};
+void AddDoor(Level& L, const Door& d);
+// The level's end: a glowing frame (from GateFrame) and, in its opening, the membrane and the
+// trigger sheet of GateVolume.
+void Gate(Level& L, Mesh frame, const std::function<Mesh(double)>& sheet);
+
 // Sizes of the enemies' bodies (half extents), about their models' boxes, and their masses.
 inline const V3 kMineHalf{10.4, 10.4, 10.4}, kGunshipHalf{12, 5.2, 10.4}, kCrawlerHalf{12, 5.2, 9.2};
 inline const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
 
 void MakeHangar(FileStore& fs);
 void MakeCanyon(FileStore& fs);
+void MakeStation(FileStore& fs);
 
 } // namespace content
