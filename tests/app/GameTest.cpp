@@ -460,6 +460,9 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
             EXPECT_GE(seen.kills, 1) << "an enemy shot down";
         }
         EXPECT_EQ(seen.bossesKilled, seen.bosses) << "the boss shot down";
+        if (seen.bosses > 0) {
+            EXPECT_TRUE(seen.shots.count("16-boss-death")) << "the boss's death seen";
+        }
         EXPECT_TRUE(seen.shots.count("17-gate")) << "the gate";
         if (i == 0) {
             EXPECT_TRUE(seen.weaponTaken) << "the laser on the way";

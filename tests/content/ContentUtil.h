@@ -60,9 +60,11 @@ inline std::vector<std::unique_ptr<CGMeshObj>> LoadObj(const std::string& model,
 }
 
 struct LevelObject {
-    std::string kind, name, mesh, trigger, render, curve, effect;
+    std::string kind, name, mesh, trigger, render, curve, effect, fileName;
+    std::vector<std::string> links;
     bool collidable = false, visible = true;
     double damage = 0;
+    int keyStart = -1; // the key an effect needs, or -1
     double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // column-major
     P3 Apply(P3 p) const {
         return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
@@ -95,7 +97,11 @@ struct LevelFile {
                 o.render = e->Attribute("render") ? e->Attribute("render") : "";
                 o.curve = e->Attribute("curve") ? e->Attribute("curve") : "";
                 o.effect = e->Attribute("effect") ? e->Attribute("effect") : "";
+                o.fileName = e->Attribute("file_name") ? e->Attribute("file_name") : "";
                 o.damage = e->DoubleAttribute("param_collision_damage", 0);
+                o.keyStart = e->IntAttribute("param_effect_key_start", -1);
+                for (int i = 0; const char* link = e->Attribute(("link" + std::to_string(i)).c_str()); ++i)
+                    o.links.push_back(link);
                 if (const tinyxml2::XMLElement* mesh = e->FirstChildElement("mesh"))
                     o.mesh = mesh->Attribute("name") ? mesh->Attribute("name") : "";
                 if (const tinyxml2::XMLElement* mat = e->FirstChildElement("matrix"))

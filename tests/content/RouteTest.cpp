@@ -75,14 +75,64 @@ bool SegmentCrosses(P3 p, P3 q, const Triangle& t) {
     return true;
 }
 
+// The least distance between the segment [a, b] and the triangles that come within `reach` of its
+// box (1e9 when none do), sampled every half unit; `where` is the segment's point nearest to them.
+double SegmentClearance(P3 a, P3 b, const std::vector<Triangle>& tris, double reach, P3& where) {
+    const P3 lo{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::min(a.z, b.z) - reach};
+    const P3 hi{std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach, std::max(a.z, b.z) + reach};
+    std::vector<const Triangle*> near;
+    for (const Triangle& t : tris) {
+        bool out = false;
+        for (int axis = 0; axis < 3 && !out; ++axis) {
+            auto c = [&](const P3& p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+            const double tmin = std::min({c(t[0]), c(t[1]), c(t[2])}), tmax = std::max({c(t[0]), c(t[1]), c(t[2])});
+            out = tmax < c(lo) || tmin > c(hi);
+        }
+        if (!out) near.push_back(&t);
+    }
+    const int steps = std::max(1, static_cast<int>(Len(b - a) / 0.5));
+    double worst = 1e9;
+    for (int i = 0; i <= steps; ++i) {
+        const P3 p = a + (b - a) * (static_cast<double>(i) / steps);
+        for (const Triangle* t : near) {
+            const double d = PointTriangle(p, *t);
+            if (d < worst) worst = d, where = p;
+        }
+    }
+    return worst;
+}
+
+// Distance from a point to the segment [a, b].
+double PointSegment(P3 p, P3 a, P3 b) {
+    const P3 ab = b - a;
+    const double t = std::clamp(Dot(p - a, ab) / std::max(Dot(ab, ab), 1e-12), 0.0, 1.0);
+    return Len(p - (a + ab * t));
+}
+
+// The key an item file gives, or -1.
+int ItemKey(const std::string& file) {
+    tinyxml2::XMLDocument doc;
+    const std::string text = ReadData("item/" + file);
+    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return -1;
+    const tinyxml2::XMLElement* item = doc.FirstChildElement("item");
+    return item && item->Attribute("type", "key") ? item->IntAttribute("key", -1) : -1;
+}
+
+// A door that opens while the player waits in a trigger linked to it, holding the key it needs.
+struct Door {
+    const LevelObject* object;
+    std::vector<Triangle> tris;
+};
+
 struct Level {
     std::string name;
     LevelFile file;
     std::vector<Triangle> solid, levelEnd, jumpPads;
     std::vector<P3> padNormals;
+    std::vector<Door> doors;
 };
 
-// A machine moved along a curve (a door, a cart, a stamp) is solid wherever it goes: its triangles
+// A machine moved along a curve (a cart, a stamp, a drone) is solid wherever it goes: its triangles
 // at every place on the whole curve, a few units apart. Its rotation stays as placed.
 void AddPath(const std::string& level, const LevelObject& o, std::vector<Triangle>& tris) {
     CurveList curves;
@@ -112,13 +162,15 @@ void AddPath(const std::string& level, const LevelObject& o, std::vector<Triangl
 void LoadLevel(Level& l) {
     ASSERT_TRUE(l.file.Load(l.name));
     for (const LevelObject& o : l.file.objects) {
-        // Items and effect triggers are volumes the player flies through, and doors open while the
-        // player waits at them; enemies are solid bodies.
-        if (!o.collidable || o.kind == "object_kinematic_item" || o.trigger == "start_linked_effects" ||
-            o.effect == "door_open")
-            continue;
+        // Items and effect triggers are volumes the player flies through; enemies are solid bodies.
+        if (!o.collidable || o.kind == "object_kinematic_item" || o.trigger == "start_linked_effects") continue;
         std::vector<Triangle> tris = WorldTriangles(l.name, o);
         ASSERT_FALSE(tris.empty()) << o.mesh;
+        // Doors open before the player comes through: they are kept apart from the solid surfaces.
+        if (o.kind == "object_kinematic" && o.effect == "door_open") {
+            l.doors.push_back({&o, tris});
+            continue;
+        }
         if (o.kind == "object_kinematic" && !o.curve.empty()) AddPath(l.name, o, tris);
         std::vector<Triangle>& into = o.trigger == "level_end" ? l.levelEnd : o.trigger == "jump_pad" ? l.jumpPads : l.solid;
         into.insert(into.end(), tris.begin(), tris.end());
@@ -165,7 +217,7 @@ TEST_P(RouteTest, IsAtLeastFiveThousandUnitsLong) {
 }
 
 TEST_P(RouteTest, KeepsClearOfEverySolidSurface) {
-    Level l{GetParam(), {}, {}, {}, {}, {}};
+    Level l{GetParam(), {}, {}, {}, {}, {}, {}};
     LoadLevel(l);
     const std::vector<P3> route = ReadRoute(l.name);
     const double radius = PlayerRadius();
@@ -173,37 +225,60 @@ TEST_P(RouteTest, KeepsClearOfEverySolidSurface) {
     const double clearance = radius + 2.0;
     ASSERT_FALSE(l.solid.empty());
     for (size_t s = 0; s + 1 < route.size(); ++s) {
-        const P3 a = route[s], b = route[s + 1];
-        // Triangles near the segment's box.
-        P3 lo{std::min(a.x, b.x) - clearance, std::min(a.y, b.y) - clearance, std::min(a.z, b.z) - clearance};
-        P3 hi{std::max(a.x, b.x) + clearance, std::max(a.y, b.y) + clearance, std::max(a.z, b.z) + clearance};
-        std::vector<const Triangle*> near;
-        for (const Triangle& t : l.solid) {
-            bool out = false;
-            for (int axis = 0; axis < 3 && !out; ++axis) {
-                auto c = [&](const P3& p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
-                const double tmin = std::min({c(t[0]), c(t[1]), c(t[2])}), tmax = std::max({c(t[0]), c(t[1]), c(t[2])});
-                out = tmax < c(lo) || tmin > c(hi);
-            }
-            if (!out) near.push_back(&t);
-        }
-        const int steps = std::max(1, static_cast<int>(Len(b - a) / 0.5));
-        double worst = 1e9;
         P3 where;
-        for (int i = 0; i <= steps; ++i) {
-            const P3 p = a + (b - a) * (static_cast<double>(i) / steps);
-            for (const Triangle* t : near) {
-                const double d = PointTriangle(p, *t);
-                if (d < worst) worst = d, where = p;
-            }
-        }
+        const double worst = SegmentClearance(route[s], route[s + 1], l.solid, clearance, where);
         EXPECT_GE(worst, clearance) << "segment " << s << " passes " << worst << " from a surface at (" << where.x << ", "
                                     << where.y << ", " << where.z << ")";
     }
 }
 
+// A door is shut until the player waits in front of it: the route first passes a door's place on a
+// segment that starts inside a trigger linked to the door, and, for a key-locked door, after it has
+// flown through the pickup volume of an item that gives that key. Once open, a door stays open.
+TEST_P(RouteTest, CrossesADoorOnlyAfterWaitingForItWithItsKey) {
+    Level l{GetParam(), {}, {}, {}, {}, {}, {}};
+    LoadLevel(l);
+    const std::vector<P3> route = ReadRoute(l.name);
+    const double radius = PlayerRadius(), clearance = radius + 2.0;
+    for (const Door& door : l.doors) {
+        SCOPED_TRACE(door.object->name);
+        std::vector<std::pair<P3, P3>> triggers; // boxes of the triggers that open it
+        for (const LevelObject& o : l.file.objects) {
+            if (o.trigger != "start_linked_effects" ||
+                std::find(o.links.begin(), o.links.end(), door.object->name) == o.links.end())
+                continue;
+            P3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+            for (const Triangle& t : WorldTriangles(l.name, o))
+                for (const P3& p : t) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+            triggers.push_back({lo, hi});
+        }
+        for (size_t s = 0; s + 1 < route.size(); ++s) {
+            P3 where;
+            if (SegmentClearance(route[s], route[s + 1], door.tris, clearance, where) >= clearance) continue;
+            const P3 w = route[s];
+            bool waits = false;
+            for (const auto& [lo, hi] : triggers)
+                waits = waits || (w.x > lo.x && w.x < hi.x && w.y > lo.y && w.y < hi.y && w.z > lo.z && w.z < hi.z);
+            EXPECT_TRUE(waits) << "segment " << s << " meets the door without waiting in its trigger";
+            bool keyTaken = false;
+            for (const LevelObject& o : l.file.objects) {
+                if (o.kind != "object_kinematic_item" || ItemKey(o.fileName) != door.object->keyStart) continue;
+                const P3 at = o.Apply({0, 0, 0});
+                for (size_t k = 0; k < s && !keyTaken; ++k)
+                    keyTaken = PointSegment(at, route[k], route[k + 1]) < radius + 9; // through its box
+            }
+            EXPECT_TRUE(keyTaken || door.object->keyStart < 0)
+                << "segment " << s << " meets the door before the route takes key " << door.object->keyStart;
+            break; // the door is open from here on
+        }
+    }
+}
+
 TEST_P(RouteTest, EndsThroughTheLevelEndGate) {
-    Level l{GetParam(), {}, {}, {}, {}, {}};
+    Level l{GetParam(), {}, {}, {}, {}, {}, {}};
     LoadLevel(l);
     const std::vector<P3> route = ReadRoute(l.name);
     ASSERT_GE(route.size(), 2u);
@@ -217,7 +292,7 @@ TEST_P(RouteTest, EndsThroughTheLevelEndGate) {
 }
 
 TEST_P(RouteTest, PassesThroughEveryJumpPadAndFollowsItsLaunch) {
-    Level l{GetParam(), {}, {}, {}, {}, {}};
+    Level l{GetParam(), {}, {}, {}, {}, {}, {}};
     LoadLevel(l);
     const std::vector<P3> route = ReadRoute(l.name);
     ASSERT_FALSE(l.jumpPads.empty()) << "every level has a jump pad";

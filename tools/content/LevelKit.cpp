@@ -290,4 +290,119 @@ Level::Object Circling(Level& L, const std::string& name, const std::string& mes
     return CurveMover(name, mesh, name + "_loop", {c.x + r, c.y, c.z}, speed);
 }
 
+void AddKitMaterials(Level& L) {
+    L.AddMaterial(Mat("m_crate_00a", "crate_00a.png", {1, 1, 1}));
+    L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
+    L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
+    L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
+    L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
+    L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
+}
+
+// A box mesh of the level under `mesh`, written once however many objects show it.
+static void PutBoxOnce(Level& L, const std::string& mesh, V3 half) {
+    if (L.HasMesh(mesh)) return;
+    Mesh box;
+    box.name = mesh;
+    box.material = "m_panel_00a";
+    box.BoxUnit(half * (-1 / L.scale), half * (1 / L.scale));
+    L.PutMesh(box);
+}
+
+void AddStatic(Level& L, const Mesh& m, bool collidable, const std::string& render) {
+    L.PutMesh(m);
+    Level::Object o = Static(m.name);
+    o.collidable = collidable;
+    o.render = render;
+    L.AddObject(o);
+}
+
+Level::Object Rotor(const std::string& name, const std::string& mesh, const Frame& f, double radPerSec) {
+    Level::Object o = Static(mesh, f);
+    o.kind = "object_kinematic";
+    o.name = name;
+    o.effect = "rotor";
+    o.params.push_back({"effect_rotor_stp", radPerSec});
+    return o;
+}
+
+Level::Object Sparks(Level& L, const std::string& name, V3 at, double spread) {
+    PutBoxOnce(L, L.name + "_emitter", {0.5, 0.5, 0.5});
+    Frame f = Translate(at);
+    f.x = f.x * spread, f.y = f.y * spread, f.z = f.z * spread;
+    Level::Object o = Static(L.name + "_emitter", f);
+    o.kind = "object_kinematic";
+    o.name = name;
+    o.collidable = false;
+    o.visible = false;
+    o.effect = "particles";
+    return o;
+}
+
+void AddCrates(Level& L, const std::vector<CrateAt>& crates) {
+    int n = 0;
+    for (const CrateAt& c : crates) {
+        Level::Object o;
+        o.kind = "object_dynamic";
+        o.name = "crate_" + std::to_string(n++);
+        o.mesh = c.mesh;
+        o.frame = YawAt(c.yaw, c.at);
+        o.mass = c.mass;
+        L.AddObject(o);
+    }
+}
+
+void LiftPad(Level& L, V3 lo, V3 hi, const Frame& column, double half, double height, double glowTop) {
+    Mesh pad;
+    pad.name = L.name + "_pad";
+    pad.material = "m_pad_00a";
+    pad.BoxUnit(lo, hi);
+    AddStatic(L, pad);
+    Mesh lift = Column({-half, 0, -half}, {half, height, half});
+    lift.name = L.name + "_lift";
+    lift.material = "m_beam_00a";
+    L.PutMesh(lift);
+    Level::Object o = Static(lift.name, column);
+    o.trigger = "jump_pad";
+    o.render = "post_blend";
+    L.AddObject(o);
+    if (glowTop <= 0) return;
+    const V3 c = column.t;
+    Mesh glow = Column({c.x - half, c.y + height, c.z - half}, {c.x + half, glowTop, c.z + half});
+    glow.tris.erase(glow.tris.begin(), glow.tris.begin() + 2); // no lid
+    glow.name = L.name + "_lift_glow";
+    glow.material = "m_beam_00a";
+    AddStatic(L, glow, false, "post_blend");
+}
+
+void AddDoor(Level& L, const Door& d) {
+    Mesh slab;
+    slab.name = d.mesh;
+    slab.material = d.material;
+    slab.Box(d.half * -1, d.half, 16);
+    L.PutMesh(slab);
+    const V3 way = d.open - d.shut;
+    L.AddCurve(d.curve, {d.shut, d.shut + way * (1.0 / 3), d.shut + way * (2.0 / 3), d.open});
+    Level::Object o;
+    o.kind = "object_kinematic";
+    o.name = d.name;
+    o.mesh = d.mesh;
+    o.frame = Translate(d.shut);
+    o.curve = d.curve;
+    o.effect = "door_open";
+    o.params.push_back({"effect_key_start", d.key});
+    o.params.push_back({"effect_move_speed", 0.5});
+    L.AddObject(o);
+    std::vector<std::string> links{d.name};
+    links.insert(links.end(), d.alsoStarts.begin(), d.alsoStarts.end());
+    L.AddObject(EffectTrigger(L, d.name + "_trigger", d.lo, d.hi, links));
+}
+
+void GateWithFrame(Level& L, Mesh frame, const std::function<Mesh(double)>& sheet) {
+    frame.name = L.name + "_gate_frame";
+    frame.material = "m_gateframe_00a";
+    AddStatic(L, frame);
+    GateVolume(L, L.name + "_gate", sheet);
+}
+
 } // namespace content

@@ -78,12 +78,50 @@ Mesh Drone(const std::string& name, const std::string& material, double size);
 // for ever ("curve_spin" on a closed curve named `name` + "_loop"), one quarter per 1 / `speed` s.
 Level::Object Circling(Level& L, const std::string& name, const std::string& mesh, V3 centre, double r, double speed);
 
+// The materials of the shared pieces (crates, jump pads, fans, the gate) for a level to add.
+void AddKitMaterials(Level& L);
+// Writes the mesh and places it as a static object: solid or only seen, drawn plain or with `render`.
+void AddStatic(Level& L, const Mesh& m, bool collidable = true, const std::string& render = "");
+// A kinematic object showing `mesh` that turns about its local z axis by `radPerSec`.
+Level::Object Rotor(const std::string& name, const std::string& mesh, const Frame& f, double radPerSec);
+// An invisible emitter of the "particles" effect at `at`. The effect's sparks are made for small
+// things; the emitter's matrix, scaled by `spread`, throws them that much further (the sprites keep
+// their size). It is kinematic so that the sparks are drawn in the blended pass and glow.
+Level::Object Sparks(Level& L, const std::string& name, V3 at, double spread);
+// Crates to push around: dynamic objects named crate_0, crate_1, ... in the order given, showing
+// crate meshes of the level.
+struct CrateAt {
+    std::string mesh;
+    V3 at;
+    double yaw, mass;
+};
+void AddCrates(Level& L, const std::vector<CrateAt>& crates);
+// A lift: a glowing plate [lo, hi] on the floor and, placed by `column`, the column of light `height`
+// tall and `half` wide whose top face launches the player along the column's axis. With `glowTop`
+// above the column's top, an upright column's light goes on up to there, only seen.
+void LiftPad(Level& L, V3 lo, V3 hi, const Frame& column, double half, double height, double glowTop = 0);
+// A door across an opening: a kinematic slab (mesh `mesh`, half extents `half`) standing at `shut`
+// that slides along a straight one-segment curve toward `open` while the player, holding key `key`,
+// stays in the trigger box [lo, hi]. The trigger starts the effects of `alsoStarts` too.
+struct Door {
+    std::string name, mesh, curve, material;
+    V3 half, shut, open;
+    int key = 0;
+    V3 lo, hi;
+    std::vector<std::string> alsoStarts;
+};
+void AddDoor(Level& L, const Door& d);
+// The level's end: a glowing frame (from GateFrame) and, in its opening, the membrane and the
+// trigger sheet of GateVolume.
+void GateWithFrame(Level& L, Mesh frame, const std::function<Mesh(double)>& sheet);
+
 // Sizes of the enemies' bodies (half extents), about their models' boxes, and their masses.
 inline const V3 kMineHalf{10.4, 10.4, 10.4}, kGunshipHalf{12, 5.2, 10.4}, kCrawlerHalf{12, 5.2, 9.2};
 inline const double kMineMass = 3, kGunshipMass = 20, kCrawlerMass = 6;
 
 void MakeHangar(FileStore& fs);
 void MakeCanyon(FileStore& fs);
+void MakeStation(FileStore& fs);
 void MakeMine(FileStore& fs);
 
 } // namespace content

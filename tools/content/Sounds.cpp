@@ -378,6 +378,23 @@ std::string AmbCanyon() {
     return p.Text(side(0.0, 303), side(0.37, 404), loop);
 }
 
+// Station: the reactor's slow throb under a mains hum, the air recyclers breathing in long swells,
+// and now and then a far metallic ping through the hull, at another moment on each side. Every
+// periodic part fits whole cycles into the 8 s loop, and the pings die away before it ends.
+std::string AmbStation() {
+    Patch p;
+    const double loop = 8.0;
+    auto side = [&](double phase, double seed, double ping) {
+        S hum = p.Mul(p.Lp(p.AddS(p.Saw(48, 1), p.Mul(p.Saw(96, 1), 0.4)), 240, 0.3), 0.12);
+        S throb = p.Mul(p.Sin(36), p.Lfo(4, loop, 0.0, 0.22, phase));
+        S breath = p.Lp(p.Hp(p.Noise(seed), 200), p.Lfo(1, loop, 500, 1500, phase), 0.3);
+        S air = p.Mul(breath, p.Lfo(2, loop, 0.02, 0.08, phase + 0.4));
+        S pings = p.Mul(p.AddS(Bell(p, ping, 1244.5, 1.4), Bell(p, ping + 2.9, 933.0, 1.6)), 0.06);
+        return p.Sum({hum, throb, air, pings});
+    };
+    return p.Text(side(0.0, 505, 1.3), side(0.3, 606, 2.7), loop);
+}
+
 // Enemies: a falling laser bolt lower and slower than the player's, a whine that rises while an
 // enemy winds up to fire, a metallic clank when one is hit and a long crumbling blast when it dies.
 std::string EnemyShot() {
@@ -601,6 +618,7 @@ void MakeSounds(FileStore& fs) {
     fs.Put("audio/es_stereo/amb_hangar_00a.txt", AmbHangar());
     fs.Put("audio/es_stereo/amb_canyon_00a.txt", AmbCanyon());
     fs.Put("audio/es_stereo/amb_mine_00a.txt", AmbMine());
+    fs.Put("audio/es_stereo/amb_station_00a.txt", AmbStation());
     // Rendered here.
     fs.Put("audio/SPDKick005b.wav", Wav(Render(Kick())));
     fs.Put("audio/ur_00c.wav", Wav(Render(Pickup())));

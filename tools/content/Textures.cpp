@@ -454,6 +454,41 @@ C3 SkyMine(V3 d) {
     return c;
 }
 
+// Space around the station: black with stars and a faint violet haze, a small white sun, and high
+// in the sky a large blue planet lit from the sun's side, with cloud bands and a thin rim of air.
+// Toward the horizon the sky fades to the station's fog colour: the sky is drawn over whatever lies
+// beyond its cube, and there the far end of a long room is seen fogged, not starry.
+C3 SkyStation(V3 d) {
+    C3 c{0.01f, 0.012f, 0.03f};
+    const double haze = SmoothStep(0.2, 0.9, 0.5 + 0.5 * Noise3(d.x * 2.5, d.y * 2.5, d.z * 2.5, 91));
+    c = Mix(c, C3{0.12f, 0.06f, 0.2f}, haze * 0.5);
+    const int sx = static_cast<int>(std::floor(d.x * 110)), sy = static_cast<int>(std::floor(d.y * 110)),
+              sz = static_cast<int>(std::floor(d.z * 110));
+    const double star = Hash3(sx, sy, sz, 9);
+    if (star > 0.98) c = Mix(c, C3{0.95f, 0.95f, 1.0f}, (star - 0.98) / 0.02);
+    c = Mix(C3{0.04f, 0.05f, 0.09f}, c, SmoothStep(0.12, 0.35, std::fabs(d.y)));
+    const V3 sun = Normalized(V3(0.7, 0.35, 0.6));
+    const double s = std::max(0.0, Dot(d, sun));
+    c = Mix(c, C3{1.0f, 0.95f, 0.85f}, std::pow(s, 200) * 0.7);
+    if (s > 0.999) c = C3{1.0f, 1.0f, 0.96f};
+    const V3 centre = Normalized(V3(-0.35, 0.8, -0.5));
+    const double radius = 0.55; // sine of the planet's angular radius, about 33 degrees
+    const double along = Dot(d, centre);
+    if (along <= 0) return c;
+    const V3 off = d - centre * along;
+    const double r = Length(off) / radius;
+    if (r >= 1) return Mix(c, C3{0.35f, 0.6f, 1.0f}, std::exp(-(r - 1) * 25) * 0.6); // the air's glow
+    const V3 n = off * (1 / radius) - centre * std::sqrt(1 - r * r); // the surface facing the eye
+    const double lit = SmoothStep(-0.1, 0.6, Dot(n, sun));
+    const double lat = Dot(n, Normalized(V3(0.3, 0.2, 1.0)));
+    const double bands = 0.5 + 0.5 * std::sin(lat * 14 + 2.5 * Noise3(n.x * 3, n.y * 3, n.z * 3, 92));
+    C3 ground = Mix(C3{0.05f, 0.18f, 0.45f}, C3{0.1f, 0.4f, 0.55f}, bands);
+    const double cloud = SmoothStep(0.1, 0.6, Noise3(n.x * 5, n.y * 9, n.z * 5, 93));
+    ground = Mix(ground, C3{0.9f, 0.93f, 0.95f}, cloud * 0.8);
+    ground = Mix(ground, C3{0.5f, 0.75f, 1.0f}, SmoothStep(0.75, 1.0, r) * 0.6); // thicker air at the rim
+    return Mix(C3{0.01f, 0.015f, 0.04f}, ground, lit);
+}
+
 // The six faces of a skybox, each mapped as the game's skybox draws it.
 void Skybox(FileStore& fs, const std::string& name, SkyFn sky, int size) {
     struct Face {
@@ -600,6 +635,7 @@ void MakeTextures(FileStore& fs) {
     Skybox(fs, "sky_hangar_00a", SkyNight, 128);
     Skybox(fs, "sky_canyon_00a", SkyDusk, 128);
     Skybox(fs, "sky_mine_00a", SkyMine, 128);
+    Skybox(fs, "sky_station_00a", SkyStation, 128);
 }
 
 } // namespace content
