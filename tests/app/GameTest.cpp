@@ -1,5 +1,5 @@
 // The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
-// "play", the instructions, both levels flown to their ends along the routes stored beside them,
+// "play", the instructions, every level flown to its end along the route stored beside it,
 // the splashes, deaths on a damaging object until the game is over, pause and the way back to the
 // menu, and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
 #include "GameDriver.h"
@@ -417,11 +417,19 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     EXPECT_EQ(g.World().levelIndex, 1);
     Shot("06-level1");
 
-    // The last level's end: the finish splash, then the menu.
-    Play seen1;
-    ASSERT_TRUE(Fly(RouteOf(1), Hunting(seen1), [&] { return g.World().ShowsSplash(); }, 60 * 150))
-        << "level 1's end not reached; the player is at " << g.World().player->Position().x << ","
-        << g.World().player->Position().y << "," << g.World().player->Position().z;
+    // The other levels in turn, each ending in the stage-complete splash and the next level; the
+    // last one's end shows the finish splash, then the menu.
+    const int levels = static_cast<int>(g.World().levelNames.size());
+    for (int n = 1; n < levels; ++n) {
+        Play seenN;
+        ASSERT_TRUE(Fly(RouteOf(n), Hunting(seenN), [&] { return g.World().ShowsSplash(); }, 60 * 180))
+            << "level " << n << "'s end not reached; the player is at " << g.World().player->Position().x << ","
+            << g.World().player->Position().y << "," << g.World().player->Position().z;
+        if (n + 1 == levels) break;
+        EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete) << "level " << n;
+        ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+        EXPECT_EQ(g.World().levelIndex, n + 1);
+    }
     EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
     SplashShot("07-finish");
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));

@@ -204,7 +204,7 @@ TEST(ContentData, ItemsNameOnlyWhatExistsAndGiveSomething) {
 
 // Enemies and items placed in the levels read files that exist, and links name objects of the level.
 TEST(ContentData, LevelsPlaceEnemiesAndItemsThatExist) {
-    for (const char* level : {"hangar_00a", "canyon_00a"}) {
+    for (const char* level : {"hangar_00a", "canyon_00a", "arena_00a"}) {
         SCOPED_TRACE(level);
         LevelFile file;
         ASSERT_TRUE(file.Load(level));

@@ -85,10 +85,7 @@ void MakeCanyon(FileStore& fs) {
             lamps.BoxUnit({-441, 44, z - 10}, {-436, 50, z});
             lamps.BoxUnit({-364, 44, z - 10}, {-359, 50, z});
         }
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        Decoration(L, lamps);
     }
     // Crates left in the canyon and the cave.
     {
@@ -97,13 +94,7 @@ void MakeCanyon(FileStore& fs) {
                          {-515, 9.5, -945}, {-285, 9.5, -960}, {-297, 9.5, -948}};
         int n = 0;
         for (const V3& p : at) {
-            Level::Object o;
-            o.kind = "object_dynamic";
-            o.name = "crate_" + std::to_string(n);
-            o.mesh = "canyon_00a_crate";
-            o.frame = YawAt(n * 23.0, p);
-            o.mass = 3;
-            L.AddObject(o);
+            L.AddObject(Dynamic("crate_" + std::to_string(n), "canyon_00a_crate", YawAt(n * 23.0, p), 3));
             ++n;
         }
     }
@@ -146,22 +137,7 @@ void MakeCanyon(FileStore& fs) {
         L.AddObject(o);
     }
     // The jump pad before the ridge: it throws the player up and a little toward the ridge.
-    {
-        Mesh pad;
-        pad.name = "canyon_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({-206, -2, -386}, {-174, 0.8, -354});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-13, 0, -13}, {13, 60, 13});
-        lift.name = "canyon_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
-    }
+    JumpPad(L, {-206, -2, -386}, {-174, 0.8, -354}, {-190, 0.8, -370}, {-0.35, 1, 0}, 13, 60);
     // The gate at the far end of the cave.
     {
         Mesh frame = GateFrame(2, -1184, -1176, -560, -240, 0, 150, -460, -340, 20, 110, 16);

@@ -54,10 +54,7 @@ void MakeHangar(FileStore& fs) {
         for (double x = 190; x < 440; x += 60) lamps.BoxUnit({x, 58.5, -566}, {x + 20, 60, -554});
         for (double x = 550; x < 800; x += 60) lamps.BoxUnit({x, 288.5, -566}, {x + 20, 290, -554});
         for (double y = 40; y < 320; y += 50) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
-        L.PutMesh(lamps);
-        Level::Object o = Static(lamps.name);
-        o.collidable = false;
-        L.AddObject(o);
+        Decoration(L, lamps);
     }
     // Hall pillars, outlined; hazard-striped bands at their feet.
     {
@@ -109,15 +106,7 @@ void MakeHangar(FileStore& fs) {
             {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5},
         };
         int n = 0;
-        for (const auto& c : crates) {
-            Level::Object o;
-            o.kind = "object_dynamic";
-            o.name = "crate_" + std::to_string(n++);
-            o.mesh = c.mesh;
-            o.frame = YawAt(c.yaw, c.at);
-            o.mass = c.mass;
-            L.AddObject(o);
-        }
+        for (const auto& c : crates) L.AddObject(Dynamic("crate_" + std::to_string(n++), c.mesh, YawAt(c.yaw, c.at), c.mass));
     }
     // A fan turning in the skylight, the night sky above it.
     {
@@ -133,20 +122,7 @@ void MakeHangar(FileStore& fs) {
     }
     // The lift: a pad on the shaft floor and its trigger, a column of light pointing straight up.
     {
-        Mesh pad;
-        pad.name = "hangar_00a_pad";
-        pad.material = "m_pad_00a";
-        pad.BoxUnit({462, 0, -578}, {498, 0.6, -542});
-        L.PutMesh(pad);
-        L.AddObject(Static(pad.name));
-        Mesh lift = Column({-14, 0, -14}, {14, 200, 14});
-        lift.name = "hangar_00a_lift";
-        lift.material = "m_beam_00a";
-        L.PutMesh(lift);
-        Level::Object o = Static(lift.name, Translate({480, 0.6, -560}));
-        o.trigger = "jump_pad";
-        o.render = "post_blend";
-        L.AddObject(o);
+        JumpPad(L, {462, 0, -578}, {498, 0.6, -542}, {480, 0.6, -560}, {0, 1, 0}, 14, 200);
         Mesh glow = Column({466, 200.6, -574}, {494, 300, -546});
         glow.tris.erase(glow.tris.begin(), glow.tris.begin() + 2); // no lid
         glow.name = "hangar_00a_lift_glow";

@@ -7,8 +7,10 @@ namespace content {
 void MakeLevels(FileStore& fs) {
     MakeHangar(fs);
     MakeCanyon(fs);
+    MakeArena(fs);
     fs.Put("game.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n"
-                       "<game name=\"quarnivelte\">\n  <level name=\"hangar_00a\"/>\n  <level name=\"canyon_00a\"/>\n</game>\n");
+                       "<game name=\"quarnivelte\">\n  <level name=\"hangar_00a\"/>\n  <level name=\"canyon_00a\"/>\n"
+                       "  <level name=\"arena_00a\"/>\n</game>\n");
 }
 
 } // namespace content
