@@ -338,6 +338,70 @@ TEST(ContentData, WeaponsNameShotKindsAndSoundsThatExist) {
     }
 }
 
+// Across the campaign every kind of object the level loader knows is in play somewhere: each kind,
+// trigger word and effect (with and without a key lock), collision damage, the three enemy
+// behaviours, enemies with and without weapons, hinged and loot-carrying enemies, every item type
+// that comes back and one that does not, both keys; and every level with a background sound names
+// the patch it is rendered from.
+TEST(ContentData, TheLevelsTogetherUseEveryKindOfObject) {
+    std::set<std::string> used;
+    const auto rootOf = [](tinyxml2::XMLDocument& doc, const std::string& path, const char* element) {
+        const std::string text = ReadData(path);
+        return doc.Parse(text.c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(element) : nullptr;
+    };
+    for (const std::string& level : GameLevels()) {
+        SCOPED_TRACE(level);
+        LevelFile file;
+        ASSERT_TRUE(file.Load(level));
+        if (file.root->Attribute("audio_bg")) {
+            EXPECT_NE(file.root->Attribute("es_patch"), nullptr) << "a background sound without its patch";
+        }
+        std::set<std::string> enemies, items;
+        for (const tinyxml2::XMLElement* ent = file.root->FirstChildElement("entity"); ent; ent = ent->NextSiblingElement("entity"))
+            for (const tinyxml2::XMLElement* e = ent->FirstChildElement(); e; e = e->NextSiblingElement())
+                (std::string(e->Name()) == "object_dynamic_enemy_xml" ? enemies : items).insert(e->Attribute("name") ? e->Attribute("name") : "");
+        for (const tinyxml2::XMLElement* ent = file.root->FirstChildElement("entity"); ent; ent = ent->NextSiblingElement("entity"))
+            for (const tinyxml2::XMLElement* e = ent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                const std::string kind = e->Name();
+                if (kind.rfind("object_", 0) != 0) continue;
+                used.insert("kind " + kind);
+                if (const char* trigger = e->Attribute("trigger")) used.insert("trigger " + std::string(trigger));
+                if (e->DoubleAttribute("param_collision_damage", 0) > 0) used.insert("collision damage");
+                if (const char* effect = e->Attribute("effect"))
+                    used.insert("effect " + std::string(effect) + (e->Attribute("param_effect_key_start") ? " locked" : ""));
+                const char* fileName = e->Attribute("file_name");
+                tinyxml2::XMLDocument doc;
+                if (kind == "object_dynamic_enemy_xml" && fileName) {
+                    const tinyxml2::XMLElement* enemy = rootOf(doc, "enemy/" + std::string(fileName), "enemy");
+                    ASSERT_NE(enemy, nullptr) << fileName;
+                    used.insert("behavior " + std::string(enemy->Attribute("behavior") ? enemy->Attribute("behavior") : ""));
+                    used.insert(enemy->Attribute("weapon") ? "enemy with a weapon" : "enemy without a weapon");
+                    if (enemy->Attribute("type", "boss")) used.insert("boss");
+                    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
+                        if (std::strncmp(a->Name(), "link", 4) == 0)
+                            used.insert(enemies.count(a->Value()) ? "hinged enemies" : "loot");
+                } else if (kind == "object_kinematic_item" && fileName) {
+                    const tinyxml2::XMLElement* item = rootOf(doc, "item/" + std::string(fileName), "item");
+                    ASSERT_NE(item, nullptr) << fileName;
+                    const std::string type = item->Attribute("type") ? item->Attribute("type") : "";
+                    used.insert("item " + type + (item->Attribute("cycle_duration") ? " coming back" : " once"));
+                    if (type == "key") used.insert("key " + std::to_string(item->IntAttribute("key", -1)));
+                }
+            }
+    }
+    std::vector<std::string> wanted = {"kind object_static", "kind object_dynamic", "kind object_kinematic",
+                                       "kind object_kinematic_item", "kind object_dynamic_enemy_xml",
+                                       "trigger level_end", "trigger start_linked_effects", "trigger jump_pad",
+                                       "collision damage", "behavior magnet", "behavior orient_and_shoot",
+                                       "behavior move_random", "enemy with a weapon", "enemy without a weapon",
+                                       "boss", "hinged enemies", "loot", "key 0", "key 1"};
+    for (const char* effect : {"particles", "door_open", "curve_spin", "rotor"})
+        for (const char* lock : {"", " locked"}) wanted.push_back("effect " + std::string(effect) + lock);
+    for (const char* type : {"weapon", "ammo", "energy", "key"})
+        for (const char* respawn : {" coming back", " once"}) wanted.push_back("item " + std::string(type) + respawn);
+    for (const std::string& w : wanted) EXPECT_TRUE(used.count(w)) << "no level uses: " << w;
+}
+
 // The start-up renders every patch until it asks to stop; ours stop within seconds.
 TEST(ContentData, EveryPatchLoadsAndStops) {
     int patches = 0;

@@ -1,6 +1,6 @@
 // The enemies: three skeletal models, one per behaviour, and a bigger gunship for a boss, each with
 // its animations ("idle", the wind-up "shoot_pro" and the recoil "shoot_epi"), its animated-object
-// XML with a "shoot_0" joint tracker, and its enemy XML; and the enemies' weapon.
+// XML with "shoot_N" joint trackers, and its enemy XML; and the enemies' weapons, the boss's its own.
 //
 // Models face +z with +y up. Every model uses one texture whose left half is hull plating and whose
 // right half glows, brighter toward v = 1 (see EnemySkin in Textures.cpp); pieces that glow have
@@ -93,6 +93,10 @@ Animated Gunship(const std::string& name, double k, bool twin) {
     if (twin) {
         barrel("barrel_l", "shoot_1", {2.7 * k, -0.45 * k, 0.2 * k}, wings[0]);
         barrel("barrel_r", "shoot_2", {-2.7 * k, -0.45 * k, 0.2 * k}, wings[1]);
+        // The game fires from the last shoot joint and adds its offset without turning it with the
+        // model: one in the middle of the hull keeps the boss's bolts on its line of sight whichever
+        // way it faces, where a wing barrel would throw them wide by the wing's span.
+        ShootJoint(m, "shoot_3", hull, 0);
     }
     const auto pose = [&](double bob, double flap, double sweep, double draw, double pitch) {
         Pose p = m.bind;
@@ -209,7 +213,7 @@ void MakeEnemies(FileStore& fs) {
     fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.02, "magnet", "", mine.name));
     fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.01, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
     fs.Put("enemy/crawler_00a.xml", EnemyXml("crawler_00a", "normal", 0.5, 0.02, "move_random", "", crawler.name));
-    fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 3.0, 0.03, "orient_and_shoot", "enemy_lazer_00a.xml", boss.name));
+    fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 6.0, 0.03, "orient_and_shoot", "boss_lazer_00a.xml", boss.name));
 
     // Slow, weak bolts: the player can see them coming and dodge.
     fs.Put("weapon/enemy_lazer_00a.xml",
@@ -217,6 +221,12 @@ void MakeEnemies(FileStore& fs) {
            "<weapon name=\"enemy_lazer_00a\" shot_type=\"lazer\" shot_count=\"6\" shot_damage=\"0.04\""
            " sound_trigger=\"es_mono/enemy_shot_00a.wav\" sound_shot_hit=\"es_mono/hit_00a.wav\""
            " shot_force=\"20\" shot_speed=\"150\" auto_interval=\"0.8\"/>\n");
+    // The boss's bolts: twice as strong and faster, yet a sidestep still takes the player out of their way.
+    fs.Put("weapon/boss_lazer_00a.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent: the boss's heavy bolts -->\n"
+           "<weapon name=\"boss_lazer_00a\" shot_type=\"lazer\" shot_count=\"8\" shot_damage=\"0.08\""
+           " sound_trigger=\"es_mono/enemy_shot_00a.wav\" sound_shot_hit=\"es_mono/hit_00a.wav\""
+           " shot_force=\"40\" shot_speed=\"210\" auto_interval=\"0.6\"/>\n");
 }
 
 } // namespace content

@@ -395,6 +395,29 @@ std::string AmbStation() {
     return p.Text(side(0.0, 505, 1.3), side(0.3, 606, 2.7), loop);
 }
 
+// Arena: a slow double drum beat like a heart, a low minor chord that swells and fades as if sung
+// by a crowd far off, wind over the open top and thunder rolling in late in the loop. The notes and
+// the swell fit whole cycles into the 8 s loop; the drum strikes every 2 s.
+std::string AmbArena() {
+    Patch p;
+    const double loop = 8.0;
+    auto side = [&](double phase, double seed, double thunderGain) {
+        S drums{};
+        for (double beat = 0; beat < loop; beat += 2)
+            for (double at : {beat, beat + 0.32}) {
+                S d = p.Drum(p.At(at), 0.7, -0.7, 48, 55, 0.25, 0.004, 3, 5, seed + at);
+                drums = drums.node < 0 ? d : p.AddS(drums, d);
+            }
+        S chord = p.Sum({p.Saw(110, 1), p.Mul(p.Saw(130.75, 1), 0.8), p.Mul(p.Saw(164.75, 1), 0.7), p.Mul(p.Saw(55.125, 1), 0.6)});
+        S crowd = p.Mul(p.Lp(chord, p.Lfo(1, loop, 250, 700, phase), 0.6), p.Lfo(1, loop, 0.015, 0.07, phase));
+        S n = p.Noise(seed);
+        S wind = p.Mul(p.Lp(n, p.Lfo(2, loop, 300, 900, phase + 0.4), 0.8), p.Lfo(2, loop, 0.03, 0.1, phase + 0.2));
+        S thunder = p.Mul(p.Lp(n, p.Glide(p.At(4.6), 3.0, 600, 70, 3), 0.3), p.Env(p.At(4.6), 3.2, 0.03, 1, 2.5));
+        return p.Sum({p.Mul(drums, 0.5), crowd, wind, p.Mul(thunder, thunderGain)});
+    };
+    return p.Text(side(0.0, 505, 0.55), side(0.3, 606, 0.35), loop);
+}
+
 // Enemies: a falling laser bolt lower and slower than the player's, a whine that rises while an
 // enemy winds up to fire, a metallic clank when one is hit and a long crumbling blast when it dies.
 std::string EnemyShot() {
@@ -619,6 +642,7 @@ void MakeSounds(FileStore& fs) {
     fs.Put("audio/es_stereo/amb_canyon_00a.txt", AmbCanyon());
     fs.Put("audio/es_stereo/amb_mine_00a.txt", AmbMine());
     fs.Put("audio/es_stereo/amb_station_00a.txt", AmbStation());
+    fs.Put("audio/es_stereo/amb_arena_00a.txt", AmbArena());
     // Rendered here.
     fs.Put("audio/SPDKick005b.wav", Wav(Render(Kick())));
     fs.Put("audio/ur_00c.wav", Wav(Render(Pickup())));

@@ -227,6 +227,40 @@ Image Beam(int size, C3 colour) {
     return im;
 }
 
+// Dressed stone: `rows` courses of `across` blocks per tile, every other course shifted by half a
+// block when `staggered`, each block its own shade, in joints of their own colour, chipped here and
+// there, and a lit top edge.
+Image Blocks(int size, int rows, int across, bool staggered, C3 stone, C3 joint, uint32_t seed) {
+    Image im(size, size, 3);
+    const int h = size / rows, w = size / across;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int row = y / h, sx = (x + (staggered ? (row % 2) * w / 2 : 0)) % size;
+            const int block = sx / w, bx = sx % w, by = y % h;
+            const double n = PFbm(x, y, size, 8, 3, seed);
+            C3 c = Scale(stone, 0.85 + 0.25 * Hash3(block, row, 0, seed) + 0.12 * n);
+            const int e = std::min(std::min(bx, by), std::min(w - 1 - bx, h - 1 - by));
+            if (e < 2 + static_cast<int>(1.5 + 1.5 * n)) c = Scale(joint, 0.9 + 0.2 * n);
+            else if (by == 2) c = Scale(c, 1.15);
+            Put(im, x, y, c);
+        }
+    return im;
+}
+
+// Glowing coals: dark crust broken by red, orange and yellow-hot cracks.
+Image Embers(int size, uint32_t seed) {
+    Image im(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double heat = 0.5 + 0.5 * PFbm(x, y, size, 8, 4, seed);
+            C3 c = Mix(C3{0.12f, 0.04f, 0.03f}, C3{0.8f, 0.15f, 0.05f}, SmoothStep(0.35, 0.55, heat));
+            c = Mix(c, C3{1.0f, 0.55f, 0.1f}, SmoothStep(0.55, 0.7, heat));
+            c = Mix(c, C3{1.0f, 0.95f, 0.6f}, SmoothStep(0.72, 0.85, heat));
+            Put(im, x, y, c);
+        }
+    return im;
+}
+
 Image Fan(int size) {
     Image im(size, size, 3);
     for (int y = 0; y < size; ++y)
@@ -489,6 +523,32 @@ C3 SkyStation(V3 d) {
     return Mix(C3{0.01f, 0.015f, 0.04f}, ground, lit);
 }
 
+// A storm over the arena: heavy clouds lit red from below at the horizon, a flash inside them to the
+// north-west, and a pale moon breaking through high in the east.
+C3 SkyStorm(V3 d) {
+    const double up = d.y;
+    const C3 horizon{0.30f, 0.15f, 0.13f}; // the arena's fog colour
+    C3 c = Mix(horizon, C3{0.15f, 0.09f, 0.16f}, SmoothStep(0.0, 0.45, up));
+    c = Mix(c, C3{0.04f, 0.04f, 0.09f}, SmoothStep(0.4, 1.0, up));
+    if (up < 0) c = Mix(horizon, C3{0.12f, 0.06f, 0.06f}, SmoothStep(0.0, -0.4, up));
+    const V3 moon = Normalized(V3(0.75, 0.5, 0.2));
+    const double m = std::max(0.0, Dot(d, moon));
+    c = Mix(c, C3{0.7f, 0.75f, 0.9f}, std::pow(m, 40) * 0.6);
+    if (m > 0.994) c = Mix(C3{0.9f, 0.92f, 0.98f}, C3{0.6f, 0.62f, 0.72f}, Clamp01(0.5 + Noise3(d.x * 60, d.y * 60, d.z * 60, 64)));
+    if (up > -0.05) {
+        const V3 p = d * (1.0 / (up + 0.25));
+        const double cl = Noise3(p.x * 1.5, p.z * 1.5, 0, 61) * 0.6 + Noise3(p.x * 4, p.z * 4, 1, 62) * 0.3 +
+                          Noise3(p.x * 9, p.z * 9, 2, 63) * 0.1;
+        const double cover = SmoothStep(-0.15, 0.3, cl) * (1 - 0.6 * std::pow(m, 200));
+        const double flash = std::pow(std::max(0.0, Dot(d, Normalized(V3(-0.6, 0.35, -0.7)))), 30);
+        C3 cloud = Mix(C3{0.55f, 0.22f, 0.14f}, C3{0.13f, 0.1f, 0.16f}, SmoothStep(0.0, 0.5, up));
+        cloud = Mix(cloud, C3{0.65f, 0.68f, 0.8f}, std::pow(m, 8) * 0.5 * SmoothStep(0.0, 0.3, cl));
+        cloud = Mix(cloud, C3{0.85f, 0.75f, 1.0f}, flash * SmoothStep(0.0, 0.4, cl));
+        c = Mix(c, cloud, cover * 0.9);
+    }
+    return c;
+}
+
 // The six faces of a skybox, each mapped as the game's skybox draws it.
 void Skybox(FileStore& fs, const std::string& name, SkyFn sky, int size) {
     struct Face {
@@ -603,6 +663,10 @@ void MakeTextures(FileStore& fs) {
     Png(fs, "rods_00a.png", Rods(64, C3{0.3f, 1.0f, 0.45f}));
     Png(fs, "core_00a.png", Rods(64, C3{0.3f, 0.85f, 1.0f}));
     Png(fs, "cockpit_00a.png", CockpitSkin(64, 24));
+    Png(fs, "stone_00a.png", Blocks(64, 4, 2, true, C3{0.42f, 0.36f, 0.33f}, C3{0.15f, 0.13f, 0.12f}, 28));
+    Png(fs, "flagstone_00a.png", Blocks(64, 2, 2, false, C3{0.45f, 0.42f, 0.4f}, C3{0.62f, 0.5f, 0.36f}, 29));
+    Png(fs, "bronze_00a.png", Panels(64, 2, C3{0.55f, 0.38f, 0.2f}, C3{0.95f, 0.4f, 0.1f}, 30));
+    Png(fs, "ember_00a.png", Embers(64, 31));
     // Shots: drawn unlit, so their colour comes from these.
     Png(fs, "shot_lazer_00a.png", Glow(16, C3{1.0f, 0.9f, 0.6f}, C3{1.0f, 0.25f, 0.1f}, 0.6));
     Png(fs, "shot_beamer_00a.png", Glow(16, C3{0.9f, 1.0f, 1.0f}, C3{0.2f, 0.7f, 1.0f}, 0.5));
@@ -620,7 +684,7 @@ void MakeTextures(FileStore& fs) {
     Png(fs, "enemy_mine_00a.png", SkinTexture(64, C3{0.42f, 0.16f, 0.14f}, C3{1.0f, 0.5f, 0.1f}, C3{1.0f, 0.35f, 0.1f}, 40));
     Png(fs, "enemy_gunship_00a.png", SkinTexture(64, C3{0.4f, 0.45f, 0.5f}, C3{0.9f, 0.2f, 0.2f}, C3{1.0f, 0.15f, 0.1f}, 41));
     Png(fs, "enemy_crawler_00a.png", SkinTexture(64, C3{0.3f, 0.38f, 0.18f}, C3{0.8f, 1.0f, 0.2f}, C3{0.7f, 1.0f, 0.15f}, 42));
-    Png(fs, "enemy_boss_00a.png", SkinTexture(64, C3{0.3f, 0.22f, 0.4f}, C3{1.0f, 0.3f, 0.8f}, C3{0.95f, 0.2f, 1.0f}, 43));
+    Png(fs, "enemy_boss_00a.png", SkinTexture(64, C3{0.46f, 0.32f, 0.6f}, C3{1.0f, 0.3f, 0.8f}, C3{0.95f, 0.2f, 1.0f}, 43));
     Png(fs, "item_lazer_00a.png", SkinTexture(32, C3{0.5f, 0.52f, 0.55f}, C3{1.0f, 0.4f, 0.2f}, C3{1.0f, 0.4f, 0.2f}, 44));
     Png(fs, "item_rocket_00a.png", SkinTexture(32, C3{0.75f, 0.75f, 0.72f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 45));
     Png(fs, "item_launcher_00a.png", SkinTexture(32, C3{0.35f, 0.38f, 0.3f}, C3{0.9f, 0.2f, 0.1f}, C3{1.0f, 0.3f, 0.1f}, 46));
@@ -636,6 +700,7 @@ void MakeTextures(FileStore& fs) {
     Skybox(fs, "sky_canyon_00a", SkyDusk, 128);
     Skybox(fs, "sky_mine_00a", SkyMine, 128);
     Skybox(fs, "sky_station_00a", SkyStation, 128);
+    Skybox(fs, "sky_arena_00a", SkyStorm, 128);
 }
 
 } // namespace content
