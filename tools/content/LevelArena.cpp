@@ -90,7 +90,7 @@ void MakeArena(FileStore& fs) {
         lamps.BoxUnit({-878, 150, -2080}, {-882, 162, -1920});     // out of it
         lamps.BoxUnit({-238, 150, -2080}, {-242, 162, -1920});     // into the arena
         lamps.BoxUnit({238, 380, -2110}, {242, 392, -1890});       // over the gate alcove
-        Decoration(L, lamps);
+        AddDecor(L, lamps);
     }
     // Stone pillars in the guard hall and along both sides of the colonnade, outlined; the colonnade's
     // leave the passages' mouths free.
@@ -145,7 +145,7 @@ void MakeArena(FileStore& fs) {
             caps.Box({-240, 150, z - 5}, {-238, 230, z + 5}, 16);
             caps.Box({238, 150, z - 5}, {240, 230, z + 5}, 16);
         }
-        Decoration(L, caps);
+        AddDecor(L, caps);
         // A bronze cornice round the arena's rim, and a bronze ring laid in the sand about the middle.
         Mesh bronze;
         bronze.name = "arena_00a_bronze";
@@ -157,7 +157,7 @@ void MakeArena(FileStore& fs) {
         Mesh ring = Ring(32, 150, 164, 1);
         ring.Apply(ZAlong({0, 1, 0}, {0, 0.5, -2000}));
         bronze.Append(ring);
-        Decoration(L, bronze);
+        AddDecor(L, bronze);
     }
     // The danger besides the enemies: braziers in the hall, in the colonnade and on both sides of the
     // way into the arena.
@@ -193,7 +193,7 @@ void MakeArena(FileStore& fs) {
         }
     }
     // The jump pad below the gate: it throws the player up and a little toward the alcove.
-    JumpPad(L, {120, -2, -2030}, {180, 0.8, -1970}, {150, 0.8, -2000}, {0.2, 1, 0}, 26, 160);
+    JumpPad(L, {120, -2, -2030}, {180, 0.8, -1970}, 26, 160, YAlong({0.2, 1, 0}, {150, 0.8, -2000}));
     // The gate across the alcove's mouth.
     {
         Mesh frame = GateFrame(0, 276, 284, -2100, -1900, 240, 380, -2060, -1940, 260, 360, 16);

@@ -101,13 +101,6 @@ Level::Object Static(const std::string& name, Frame f) {
     return o;
 }
 
-void Decoration(Level& L, const Mesh& m) {
-    L.PutMesh(m);
-    Level::Object o = Static(m.name);
-    o.collidable = false;
-    L.AddObject(o);
-}
-
 Level::Object Dynamic(const std::string& name, const std::string& mesh, const Frame& f, double mass) {
     Level::Object o;
     o.kind = "object_dynamic";
@@ -116,23 +109,6 @@ Level::Object Dynamic(const std::string& name, const std::string& mesh, const Fr
     o.frame = f;
     o.mass = mass;
     return o;
-}
-
-void JumpPad(Level& L, V3 lo, V3 hi, V3 base, V3 launch, double half, double height) {
-    Mesh pad;
-    pad.name = L.name + "_pad";
-    pad.material = "m_pad_00a";
-    pad.BoxUnit(lo, hi);
-    L.PutMesh(pad);
-    L.AddObject(Static(pad.name));
-    Mesh lift = Column({-half, 0, -half}, {half, height, half});
-    lift.name = L.name + "_lift";
-    lift.material = "m_beam_00a";
-    L.PutMesh(lift);
-    Level::Object o = Static(lift.name, YAlong(launch, base));
-    o.trigger = "jump_pad";
-    o.render = "post_blend";
-    L.AddObject(o);
 }
 
 // A pickup at `at`: the item file says what it is and how it looks; the level's box (not drawn) is

@@ -35,14 +35,8 @@ Mesh GateFrame(int axis, double w0, double w1, double a0, double a1, double b0, 
 
 // A static object showing the mesh of its own name.
 Level::Object Static(const std::string& name, Frame f = {});
-// Puts a mesh that is only seen, never touched (lamps, trims, glowing slots), and its object.
-void Decoration(Level& L, const Mesh& m);
 // A loose object moved by the physics (a crate), showing `mesh`.
 Level::Object Dynamic(const std::string& name, const std::string& mesh, const Frame& f, double mass);
-// A jump pad: the plate [lo, hi] on the floor, and above it the trigger, a column of light `half`
-// wide each way and `height` tall standing on `base` and leaning along `launch`. The column's top
-// face comes first, so it throws the player along `launch`.
-void JumpPad(Level& L, V3 lo, V3 hi, V3 base, V3 launch, double half, double height);
 // A pickup at `at`: the item file (item/<file>) says what it is and how it looks; the level's box
 // (not drawn, 18 units across) is its pickup volume.
 Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at);
