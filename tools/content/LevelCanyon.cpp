@@ -14,12 +14,7 @@ void MakeCanyon(FileStore& fs) {
     L.AddMaterial(Mat("m_rock_00a", "rock_00a.png", {1, 0.95, 0.9}));
     L.AddMaterial(Mat("m_sand_00a", "sand_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_crystal_00a", "crystal_00a.png", {1, 0.8, 0.8}, {0.5, 0.05, 0.05}));
-    L.AddMaterial(Mat("m_crate_00a", "crate_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
-    L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
-    L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
-    L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
-    L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
+    AddKitMaterials(L);
     L.AddMaterial(Mat("m_lamp_00a", "light_00a.png", {1, 0.8, 0.6}, {0.9, 0.6, 0.3}));
     L.AddMaterial(Mat("m_panel_00a", "panel_00a.png", {0.9, 0.9, 0.95}));
 

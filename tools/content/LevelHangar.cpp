@@ -97,26 +97,11 @@ void MakeHangar(FileStore& fs) {
     {
         L.PutMesh(Crate("hangar_00a_crate", "m_crate_00a", 5));
         L.PutMesh(Crate("hangar_00a_crate_blue", "m_crateblue_00a", 7));
-        const struct {
-            const char* mesh;
-            V3 at;
-            double yaw, mass;
-        } crates[] = {
+        AddCrates(L, {
             {"hangar_00a_crate", {-120, 5.2, -440}, 0, 2},      {"hangar_00a_crate", {-108, 5.2, -452}, 20, 2},
             {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},    {"hangar_00a_crate_blue", {120, 7.3, -680}, 10, 4},
             {"hangar_00a_crate_blue", {100, 7.3, -690}, 35, 4}, {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
-            {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5},
-        };
-        int n = 0;
-        for (const auto& c : crates) {
-            Level::Object o;
-            o.kind = "object_dynamic";
-            o.name = "crate_" + std::to_string(n++);
-            o.mesh = c.mesh;
-            o.frame = YawAt(c.yaw, c.at);
-            o.mass = c.mass;
-            L.AddObject(o);
-        }
+            {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5}});
     }
     // A fan turning in the skylight, the night sky above it.
     {
