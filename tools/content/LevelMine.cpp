@@ -93,7 +93,7 @@ void MoltenFloor(Level& L, const std::string& name, V2 lo, V2 hi) {
 
 void MakeMine(FileStore& fs) {
     Level L(fs, "mine_00a");
-    L.step = 40;
+    L.step = 80;
     L.texScale = 96;
     L.seed = 300;
     L.displace = {8, 0, 8}; // hewn walls; floors and ceilings stay flat for the machines on them
