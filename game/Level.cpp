@@ -524,8 +524,17 @@ void CGmObjLevel::Draw() {
     // Opaque pass: the statics of the viewer's cell, then everything that moves.
     const GridCell* cell = grid.FindCell(ViewPoint());
     if (cell) cell->objects.ForEach([](CGmObjShape* s) { s->Draw(); });
-    dynamics.ForEach([](CGmObjShape* s) { s->Draw(); });
-    kinematics.ForEach([](CGmObjShape* s) { s->Draw(); });
+    Matrix4 projection, view;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.data());
+    const Matrix4 clip = projection * view;
+    const auto drawMoving = [&](void (CGmObjShape::*draw)()) {
+        if (drawOnlyInView) CGmObjShape::SetDrawView(&clip);
+        dynamics.ForEach([&](CGmObjShape* s) { (s->*draw)(); });
+        kinematics.ForEach([&](CGmObjShape* s) { (s->*draw)(); });
+        CGmObjShape::SetDrawView(nullptr);
+    };
+    drawMoving(&CGmObjShape::Draw);
 
     // Outline pass: multiplies what is drawn already.
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_FOG_BIT);
@@ -549,8 +558,7 @@ void CGmObjLevel::Draw() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    dynamics.ForEach([](CGmObjShape* s) { s->DrawBlended(); });
-    kinematics.ForEach([](CGmObjShape* s) { s->DrawBlended(); });
+    drawMoving(&CGmObjShape::DrawBlended);
     glDepthMask(GL_TRUE);
     glPopAttrib();
     glPopAttrib();

@@ -74,4 +74,7 @@ class CGmObjLevel : public CGmObj {
     bool fading = false;
     float fadeGain = 0;
     float fadeStep = 0;
+    // Draw leaves out the models of moving objects wholly outside the view (the picture is the same
+    // either way; false draws them all).
+    bool drawOnlyInView = true;
 };

@@ -41,8 +41,23 @@ void CGmObjShape::DeleteChildren() {
     children.Clear();
 }
 
+namespace {
+
+const Matrix4* drawView = nullptr; // see CGmObjShape::SetDrawView
+
+} // namespace
+
+void CGmObjShape::SetDrawView(const Matrix4* clip) {
+    drawView = clip;
+}
+
+bool CGmObjShape::ModelOutOfView() const {
+    Box box;
+    return drawView && ModelBounds(box) && OutsideView(*drawView * transform, box);
+}
+
 void CGmObjShape::Draw() {
-    if (visible && !postBlend) {
+    if (visible && !postBlend && !ModelOutOfView()) {
         glPushMatrix();
         glMultMatrixf(transform.data());
         DrawModel();
@@ -52,7 +67,7 @@ void CGmObjShape::Draw() {
 }
 
 void CGmObjShape::DrawBlended() {
-    if (visible && postBlend) {
+    if (visible && postBlend && !ModelOutOfView()) {
         glPushMatrix();
         glMultMatrixf(transform.data());
         DrawModel();
@@ -172,4 +187,18 @@ bool MeshBounds(const CGMesh* mesh, Box& box) {
     mesh->RangeOnAxis(1, &box.min.y, &box.max.y);
     mesh->RangeOnAxis(2, &box.min.z, &box.max.z);
     return true;
+}
+
+bool LookBounds(const CGmObjAnim3* animation, const CGmList<CGMesh>& meshes, Box& box) {
+    bool any = animation && animation->GetBounds(&box);
+    meshes.ForEach([&](CGMesh* mesh) {
+        Box part;
+        if (!MeshBounds(mesh, part)) return;
+        if (any)
+            box.Include(part);
+        else
+            box = part;
+        any = true;
+    });
+    return any;
 }

@@ -60,6 +60,13 @@ class CGmObjShape : public CGmObj {
     CVector4 Position() const { return Translation(transform); }
     // The mesh the kind draws (null for kinds without one).
     virtual CGMesh* Mesh() const { return nullptr; }
+    // The box, in object space, that holds everything DrawModel draws; false when not known (such an
+    // object is always drawn).
+    virtual bool ModelBounds(Box&) const { return false; }
+    // While a view is set (projection · view; the level sets it around its moving objects), Draw and
+    // DrawBlended leave out the model of an object whose ModelBounds, placed by its transform at that
+    // moment, lie wholly outside the view. Null (the default) draws every model.
+    static void SetDrawView(const Matrix4* clip);
     // Reads "collision_damage" when present.
     void ReadCollisionDamage();
 
@@ -78,6 +85,9 @@ class CGmObjShape : public CGmObj {
     CGmList<CGmShapeParam> params;
     std::string name;
     CVector4 surfaceNormal{0, 0, 0, 1};
+
+  private:
+    bool ModelOutOfView() const;
 };
 
 // Level geometry: a triangle-mesh body, compiled into a display list, optionally outlined.
@@ -102,6 +112,7 @@ class CGmObjShapeKinematic : public CGmObjShape {
     void CreatePhysics() override;
     void DrawModel() override;
     bool GetBounds(Box& box) const override; // mesh box in object space
+    bool ModelBounds(Box& box) const override { return GetBounds(box); }
     CGMesh* Mesh() const override { return mesh; }
 
     CGMesh* mesh = nullptr;
@@ -114,6 +125,7 @@ class CGmObjShapeDynamic : public CGmObjShape {
     void CreatePhysics() override;
     void DrawModel() override;
     bool GetBounds(Box& box) const override; // mesh box in object space
+    bool ModelBounds(Box& box) const override { return GetBounds(box); }
     CGMesh* Mesh() const override { return mesh; }
 
     CGMesh* mesh = nullptr;
@@ -134,6 +146,9 @@ bool ReadDescriptionLook(const tinyxml2::XMLElement& e, const std::string& dir, 
 
 // The mesh's box in its own coordinates; false (box unchanged) without a mesh.
 bool MeshBounds(const CGMesh* mesh, Box& box);
+// The box holding an enemy's or item's look: its animation's current frame and its meshes; false
+// (box unchanged) when it has neither.
+bool LookBounds(const CGmObjAnim3* animation, const CGmList<CGMesh>& meshes, Box& box);
 
 // Uploads the mesh's texture again when the graphics library no longer holds it (a new context).
 void RestoreMeshTexture(const CGMesh* mesh);

@@ -85,6 +85,7 @@ class CGmObjShapeDynamicEnemyXML : public CGmObjShapeDynamicEnemy {
     void OnShotHit(CGmObjShot* shot) override;                   // 16
     bool LoadDescription(const std::string& fileName) override;  // 18
     bool GetBounds(Box& box) const override;                     // 19
+    bool ModelBounds(Box& box) const override;
 
     // Moves the body by the behaviour and runs the shooting sequence (alive only).
     void BehaviourUpdate();

@@ -219,16 +219,10 @@ void CGmObjShapeDynamicEnemyXML::OnShotHit(CGmObjShot* shot) {
 
 bool CGmObjShapeDynamicEnemyXML::GetBounds(Box& box) const {
     if (animation && animation->GetBounds(&box)) return true;
-    bool any = false;
-    meshes.ForEach([&](CGMesh* mesh) {
-        Box part;
-        if (!MeshBounds(mesh, part)) return;
-        if (any)
-            box.Include(part);
-        else
-            box = part;
-        any = true;
-    });
     // Neither animation nor meshes: the level object's own mesh sizes the body.
-    return any || CGmObjShapeDynamic::GetBounds(box);
+    return LookBounds(nullptr, meshes, box) || CGmObjShapeDynamic::GetBounds(box);
+}
+
+bool CGmObjShapeDynamicEnemyXML::ModelBounds(Box& box) const {
+    return LookBounds(animation, meshes, box);
 }

@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -134,6 +135,18 @@ void CGmObjShapeKinematicItem::DrawModel() {
     if (animation) animation->Draw();
     meshes.ForEach([](CGMesh* mesh) { mesh->Draw(); });
     if (moving) glPopMatrix();
+}
+
+bool CGmObjShapeKinematicItem::ModelBounds(Box& box) const {
+    if (!LookBounds(animation, meshes, box)) return false;
+    if (rotationSpeed != 0) {
+        // Whatever the turn: the circle about y through the farthest corner; the bob: 2 each way.
+        const float x = std::max(-box.min.x, box.max.x), z = std::max(-box.min.z, box.max.z);
+        const float r = std::sqrt(x * x + z * z);
+        box.min = CVector4(-r, box.min.y - 2, -r);
+        box.max = CVector4(r, box.max.y + 2, r);
+    }
+    return true;
 }
 
 void CGmObjShapeKinematicItem::DrawDebugModel() {

@@ -31,6 +31,7 @@ class CGmObjShapeKinematicItem : public CGmObjShapeKinematic {
     void AfterCreate() override;                            // 4: resolves the weapon by name
     void Update() override;                                 // 10
     void DrawModel() override;                              // 12
+    bool ModelBounds(Box& box) const override; // the look, bobbing and turning about y
     void DrawDebugModel() override;                         // 13
     void OnTrigger(CGmObjShape* partner, int type) override; // 14: the pickup
     bool LoadDescription(const std::string& fileName) override; // 18

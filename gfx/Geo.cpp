@@ -8,6 +8,21 @@
 // ---------------------------------------------------------------------------------------------------
 // Box and ray
 
+bool OutsideView(const Matrix4& clip, const Box& box) {
+    // One bit per plane (x < −w, x > w, y < −w, y > w, z < −w, z > w) the corner is beyond; the box
+    // is outside when a bit is set for all eight corners.
+    unsigned beyondAll = 0x3f;
+    for (int corner = 0; corner < 8 && beyondAll != 0; ++corner) {
+        const CVector4 p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                         (corner & 4) ? box.max.z : box.min.z, 1);
+        const CVector4 c = Transform(clip, p);
+        const unsigned beyond = (c.x < -c.w) | (c.x > c.w) << 1 | (c.y < -c.w) << 2 | (c.y > c.w) << 3 |
+                                (c.z < -c.w) << 4 | (c.z > c.w) << 5;
+        beyondAll &= beyond;
+    }
+    return beyondAll != 0;
+}
+
 void Box::DrawWire() const {
     const float x0 = min.x, y0 = min.y, z0 = min.z;
     const float x1 = max.x, y1 = max.y, z1 = max.z;

@@ -27,6 +27,11 @@ struct Box {
     void DrawWire() const;
 };
 
+// True when every corner of `box`, mapped by `clip` (projection · modelview · object) into clip
+// coordinates, lies beyond the same one of the six planes of the view volume: then nothing inside
+// the box can reach the picture.
+bool OutsideView(const Matrix4& clip, const Box& box);
+
 struct Ray {
     CVector4 origin;
     CVector4 direction;

@@ -276,3 +276,42 @@ TEST(RayTest, IntersectPlane) {
 }
 
 } // namespace
+
+TEST(OutsideViewTest, BoxesAgainstAPerspectiveView) {
+    // The projection gluPerspective(60, 2, 0.5, 1000) makes, the eye at the origin looking along -z.
+    const float f = 1 / std::tan(30 * 3.14159265f / 180), n = 0.5f, fa = 1000;
+    Matrix4 projection;
+    projection[0] = f / 2;
+    projection[5] = f;
+    projection[10] = (fa + n) / (n - fa);
+    projection[11] = -1;
+    projection[14] = 2 * fa * n / (n - fa);
+    Matrix4 moved = Matrix4::Identity(); // the object 30 units behind the eye
+    moved[14] = 30;
+
+    struct Case {
+        const char* name;
+        Matrix4 object;
+        CVector4 min, max;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"ahead", Matrix4::Identity(), CVector4(-1, -1, -11), CVector4(1, 1, -9), false},
+        {"behind the eye", Matrix4::Identity(), CVector4(-1, -1, 5), CVector4(1, 1, 6), true},
+        {"far to the left", Matrix4::Identity(), CVector4(-100, -1, -11), CVector4(-90, 1, -9), true},
+        {"above", Matrix4::Identity(), CVector4(-1, 20, -11), CVector4(1, 30, -9), true},
+        {"across the left edge", Matrix4::Identity(), CVector4(-40, -1, -11), CVector4(-5, 1, -9), false},
+        {"beyond the far plane", Matrix4::Identity(), CVector4(-1, -1, -1200), CVector4(1, 1, -1100), true},
+        {"around the eye", Matrix4::Identity(), CVector4(-5, -5, -5), CVector4(5, 5, 5), false},
+        // Its corners lie beyond the left and the right plane, none beyond both: it crosses the view.
+        {"a bar from left to right", Matrix4::Identity(), CVector4(-100, -0.1f, -10.1f), CVector4(100, 0.1f, -9.9f),
+         false},
+        {"ahead but moved behind", moved, CVector4(-1, -1, -11), CVector4(1, 1, -9), true},
+    };
+    for (const Case& c : cases) {
+        Box box;
+        box.min = c.min;
+        box.max = c.max;
+        EXPECT_EQ(OutsideView(projection * c.object, box), c.outside) << c.name;
+    }
+}

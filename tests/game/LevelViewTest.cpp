@@ -1,0 +1,108 @@
+// The shipped levels drawn for real from every waypoint of their routes, looking four ways: leaving
+// out the models of moving objects outside the view gives the very same picture as drawing them all,
+// and along the routes some models are left out and some are drawn.
+#include "../support/GlContext.h"
+#include "GameTestUtil.h"
+
+#include "game/Level.h"
+#include "game/Shape.h"
+
+#include <GL/glu.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The real data directory, read only.
+const bool kInSource = (std::filesystem::current_path(QV_SOURCE_DIR), true);
+const bool kStage = (gametest::RegisterStage(), true);
+
+std::vector<CVector4> Waypoints(const std::string& level) {
+    std::vector<CVector4> points;
+    std::ifstream in("data/model/" + level + "/route.txt");
+    for (std::string line; std::getline(in, line);) {
+        float x, y, z;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        if (row >> x >> y >> z) points.emplace_back(x, y, z);
+    }
+    return points;
+}
+
+class LevelViewTest : public GlTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void TearDown() override {
+        if (level) level->GlRelease();
+        level.reset();
+        GlTest::TearDown();
+    }
+    std::vector<unsigned char> Picture(bool onlyInView) {
+        level->drawOnlyInView = onlyInView;
+        level->Draw();
+        std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // The moving objects whose models the view leaves out, as the level's Draw decides it.
+    int OutOfView() {
+        Matrix4 projection, view;
+        glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+        glGetFloatv(GL_MODELVIEW_MATRIX, view.data());
+        int n = 0;
+        const auto count = [&](CGmObjShape* s) {
+            Box box;
+            if (s->visible && s->ModelBounds(box) && OutsideView(projection * view * s->transform, box)) ++n;
+        };
+        level->dynamics.ForEach(count);
+        level->kinematics.ForEach(count);
+        return n;
+    }
+
+    gametest::Physics physics;
+    std::unique_ptr<CGmObjLevel> level;
+};
+
+TEST_P(LevelViewTest, LeavingOutModelsOutsideTheViewChangesNoPixel) {
+    const std::vector<CVector4> route = Waypoints(GetParam());
+    ASSERT_GE(route.size(), 2u);
+    level = std::make_unique<CGmObjLevel>();
+    ASSERT_TRUE(level->Load(GetParam()));
+    level->Start();
+    level->GlCreate();
+    int moving = 0;
+    level->dynamics.ForEach([&](CGmObjShape*) { ++moving; });
+    level->kinematics.ForEach([&](CGmObjShape*) { ++moving; });
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(95, 2, 0.1, 800); // the game's view
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    int left = 0, drawn = 0, views = 0;
+    for (size_t i = 0; i < route.size(); ++i) {
+        const CVector4 eye = route[i];
+        const CVector4 dirs[] = {{0, -0.2f, -1}, {1, 0, 0}, {0, 0.2f, 1}, {-1, 0, 0}};
+        for (const CVector4& d : dirs) {
+            glLoadIdentity();
+            gluLookAt(eye.x, eye.y, eye.z, eye.x + d.x, eye.y + d.y, eye.z + d.z, 0, 1, 0);
+            const int out = OutOfView();
+            left += out;
+            drawn += moving - out;
+            ++views;
+            ASSERT_EQ(Picture(true), Picture(false)) << GetParam() << " from waypoint " << i << " looking " << d.x
+                                                     << "," << d.y << "," << d.z;
+        }
+    }
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(left, 0) << "no model was ever left out in " << views << " views";
+    EXPECT_GT(drawn, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelViewTest,
+                         ::testing::Values("hangar_00a", "canyon_00a", "station_00a", "mine_00a", "arena_00a"));
+
+} // namespace
