@@ -134,6 +134,15 @@ class GameTest : public ::testing::Test {
                w.fade.state == 1;
     }
 
+    // A turn of the route sharper than this (radians) is a place the ship slows down for.
+    static constexpr float kSharpTurn = 0.4f;
+    // A sharp turn into anything but a climb (a jump pad takes the ship up from there) is a place the
+    // ship goes to before going on: a pickup, a door to wait at.
+    static bool StopAfter(const std::vector<CVector4>& route, size_t segment) {
+        return TurnAfter(route, segment) > kSharpTurn &&
+               std::fabs(Normalized(route[segment + 2] - route[segment + 1]).y) < 0.9f;
+    }
+
     // The point `ahead` units further along the route than the point of segment `segment` nearest
     // to p; the distance from p's projection to the segment's end, and from p to its projection.
     static CVector4 Carrot(const std::vector<CVector4>& route, size_t segment, const CVector4& p, float ahead,
@@ -145,13 +154,15 @@ class GameTest : public ::testing::Test {
         float left = ahead;
         CVector4 from = AddScaled(a, b - a, t);
         off = Length(p - from);
-        for (size_t i = segment + 1; i < route.size(); ++i) {
+        // Not beyond a stop: a point past it would turn the ship away before it gets there.
+        const size_t last = StopAfter(route, segment) ? segment + 1 : route.size() - 1;
+        for (size_t i = segment + 1; i <= last; ++i) {
             const float piece = Length(route[i] - from);
             if (piece >= left) return AddScaled(from, Normalized(route[i] - from), left);
             left -= piece;
             from = route[i];
         }
-        return route.back();
+        return route[last];
     }
     // The turn the route makes at the end of the segment, in radians.
     static float TurnAfter(const std::vector<CVector4>& route, size_t segment) {
@@ -221,12 +232,15 @@ class GameTest : public ::testing::Test {
             const CVector4 p = player->Position();
             // A point well ahead on the route; a nearer one when the ship has strayed from it (after a
             // fight), so that it comes back to the route before going on.
+            // A stop is passed only close to it, where elsewhere the ship cuts the corner.
             float toEnd = 0, off = 0;
+            const auto reached = [&] { return toEnd < (StopAfter(route, segment) ? 10 : 40); };
             CVector4 target = Carrot(route, segment, p, 120, toEnd, off);
-            while (segment + 2 < route.size() && toEnd < 40) target = Carrot(route, ++segment, p, 120, toEnd, off);
+            while (segment + 2 < route.size() && reached()) target = Carrot(route, ++segment, p, 120, toEnd, off);
+            flownSegment = segment;
             if (off > 50) target = Carrot(route, segment, p, 20, toEnd, off);
             float wanted = 200;
-            if (TurnAfter(route, segment) > 0.4f) wanted = std::clamp(40 + toEnd, 40.0f, 200.0f);
+            if (TurnAfter(route, segment) > kSharpTurn) wanted = std::clamp(40 + toEnd, 40.0f, 200.0f);
             if (hazard) {
                 CGmObjPhysBody* seen = nullptr;
                 const CVector4 centre = CentreOf(*hazard);
@@ -238,8 +252,8 @@ class GameTest : public ::testing::Test {
             const CGmObjWeapon* weapon = player->currentWeapon;
             CGmObjShapeDynamicEnemy* prey =
                 flight.hunt && weapon && weapon->ammo != 0 ? VisibleEnemy(p, 450) : nullptr;
-            // An enemy that cannot be hit within ten seconds is left alone.
-            if (prey && ++huntFrames[prey] > 600) prey = nullptr;
+            // An enemy that cannot be hit within ten seconds is left alone; the boss is fought to the end.
+            if (prey && ++huntFrames[prey] > 600 && !prey->boss) prey = nullptr;
             if (prey) {
                 target = prey->Position();
                 wanted = 0;
@@ -395,6 +409,7 @@ class GameTest : public ::testing::Test {
 
     fs::path root, old;
     std::unique_ptr<Game> game;
+    size_t flownSegment = 0; // the route segment the last flight steered along
 };
 
 } // namespace
@@ -453,7 +468,8 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
         const std::vector<CVector4> route = RouteOf(static_cast<int>(i));
         ASSERT_TRUE(Fly(route, Hunting(seen, prefix, route), [&] { return g.World().ShowsSplash(); }, 60 * 300))
             << names[i] << "'s end not reached; the player is at " << g.World().player->Position().x << ","
-            << g.World().player->Position().y << "," << g.World().player->Position().z;
+            << g.World().player->Position().y << "," << g.World().player->Position().z << " on route segment "
+            << flownSegment;
         EXPECT_EQ(seen.keysHeld & seen.levelKeys, seen.levelKeys) << "every key of the level taken";
         EXPECT_EQ(seen.opened.size(), seen.doors.size()) << "every door opened";
         if (seen.enemies > 0) {

@@ -161,7 +161,7 @@ void MakeHangar(FileStore& fs) {
     L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 30, -60}));
     L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {0, 30, -300}));
     L.AddObject(Item(L, "item_energy", "energy_00a.xml", {230, 40, -560}));
-    L.AddObject(Item(L, "item_energy_alcove", "energy_00a.xml", {-195, 20, -570}));
+    L.AddObject(Item(L, "item_energy_alcove", "energy_00a.xml", {-186, 22, -570}));
     // The amber door: a slab in the alcove's mouth in the hall's west wall. With key 0, waiting in
     // front of it slides it up behind the wall above the opening.
     {
@@ -178,6 +178,7 @@ void MakeHangar(FileStore& fs) {
         fan.name = "alcove_fan";
         fan.mesh = "hangar_00a_alcove_fan";
         fan.frame = ZAlong({0, 1, 0}, {-190, 42, -570});
+        fan.collidable = false; // out of reach under the ceiling
         fan.effect = "rotor";
         fan.params.push_back({"effect_rotor_stp", 4});
         fan.params.push_back({"effect_key_start", 0});
@@ -217,7 +218,7 @@ void MakeHangar(FileStore& fs) {
                 {0, 30, -380},
                 {0, 40, -560},
                 {-130, 22, -570},
-                {-200, 22, -570},
+                {-186, 22, -570},
                 {-130, 22, -570},
                 {0, 40, -560},
                 {300, 40, -560},
