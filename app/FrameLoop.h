@@ -38,6 +38,16 @@ inline CompositeGeometry ComputeComposite(int W, int H) {
     return c;
 }
 
+// The scene pixel (sx, sy) under the window point (x, y): the border is taken off before dividing by
+// the factor. False, with sx and sy untouched, over the border or outside the window.
+inline bool ScenePixel(const CompositeGeometry& c, int x, int y, int& sx, int& sy) {
+    const int dx = x - c.ox, dy = y - c.oy;
+    if (dx < 0 || dy < 0 || dx >= kSceneWidth * c.g || dy >= kSceneHeight * c.g) return false;
+    sx = dx / c.g;
+    sy = dy / c.g;
+    return true;
+}
+
 // Ring of the last 12 pointer movements with their running sum; mouse look turns by the average.
 class CLookHistory {
   public:

@@ -334,8 +334,13 @@ void CGmStage::MouseLook(bool lookEnabled) {
 
 void CGmStage::UpdatePointerRay() {
     const CompositeGeometry c = ComputeComposite(window->DrawWidth(), window->DrawHeight());
-    const double sx = window->pointerX / c.g;
-    const double sy = window->pointerY / c.g;
+    int px = 0, py = 0;
+    if (!ScenePixel(c, window->pointerX, window->pointerY, px, py)) {
+        // Over the border: no scene pixel, so a ray that meets nothing.
+        pointerRay.direction = CVector4(0, 0, 0, 1);
+        return;
+    }
+    const double sx = px, sy = py;
     GLdouble modelview[16], projection[16];
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
@@ -354,8 +359,8 @@ void CGmStage::UpdatePointerRay() {
 
 void CGmStage::CenterCursor() {
     if (window->fullscreen) {
-        const int g = ComputeComposite(window->DrawWidth(), window->DrawHeight()).g;
-        window->SetCursorPos(g * 128, g * 64);
+        const CompositeGeometry c = ComputeComposite(window->DrawWidth(), window->DrawHeight());
+        window->SetCursorPos(c.ox + c.g * kSceneWidth / 2, c.oy + c.g * kSceneHeight / 2);
     } else {
         window->SetCursorPos(window->x + window->width / 2, window->y + window->height / 2);
     }

@@ -142,6 +142,32 @@ TEST(Composite, WholeFactorAndBorders) {
     }
 }
 
+TEST(CompositeGeometry, ScenePixelTakesOffTheBorder) {
+    // 1024 x 768: factor 4, the scene 1024 x 512 with 128-pixel borders above and below.
+    const CompositeGeometry c = ComputeComposite(1024, 768);
+    struct Case {
+        int x, y;
+        bool inScene;
+        int sx, sy;
+    };
+    const Case cases[] = {
+        {512, 384, true, 128, 64},   // the window's centre is the scene's
+        {0, 128, true, 0, 0},        // the scene's first pixel
+        {1023, 639, true, 255, 127}, // its last
+        {3, 131, true, 0, 0},        // a scene pixel is g x g window pixels
+        {512, 127, false, -1, -1},   // the top border
+        {512, 640, false, -1, -1},   // the bottom border
+        {-1, 300, false, -1, -1},    // left of the window
+        {1024, 300, false, -1, -1},  // right of it
+    };
+    for (const Case& k : cases) {
+        int sx = -1, sy = -1;
+        EXPECT_EQ(ScenePixel(c, k.x, k.y, sx, sy), k.inScene) << k.x << "," << k.y;
+        EXPECT_EQ(sx, k.sx) << k.x << "," << k.y;
+        EXPECT_EQ(sy, k.sy) << k.x << "," << k.y;
+    }
+}
+
 TEST(LookHistory, AveragesTheLastTwelveMovements) {
     CLookHistory h;
     h.Reset();

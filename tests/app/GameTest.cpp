@@ -89,10 +89,10 @@ class GameTest : public ::testing::Test {
     }
 
     struct Game {
-        Game() : stage(&driver, Parts()) {
+        explicit Game(int width = 512, int height = 256) : driver(width, height), stage(&driver, Parts()) {
             driver.handler = &stage;
-            driver.pointerX = 256; // the pointer rests in the middle of the window
-            driver.pointerY = 128;
+            driver.pointerX = width / 2; // the pointer rests in the middle of the window
+            driver.pointerY = height / 2;
             driver.cursorX = 1000;
             driver.cursorY = 1000;
         }
@@ -110,8 +110,8 @@ class GameTest : public ::testing::Test {
         CGmStage stage;
     };
 
-    void Start() {
-        game = std::make_unique<Game>();
+    void Start(int width = 512, int height = 256) {
+        game = std::make_unique<Game>(width, height);
         ASSERT_TRUE(game->driver.Ready()) << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(game->driver.Open());
         ASSERT_TRUE(game->driver.Frame()); // the start-up behind the loading screen, then a frame
@@ -516,6 +516,19 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     g.driver.RunUntil([] { return false; }, 60);
     Shot("09-credits");
     EXPECT_TRUE(Until([&] { return g.driver.quit; }, 400)) << "quit did not end the program";
+}
+
+// On a 1024 x 768 screen the scene is drawn 1024 x 512 between borders of 128 pixels: the pointer
+// in the middle of the screen is over the middle of the scene, where "PLAY" is; over the border it
+// points at nothing, and the selection stays.
+TEST_F(GameTest, PointerOnABorderedScreen) {
+    Start(1024, 768);
+    Game& g = *game;
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    ASSERT_TRUE(Until([&] { return g.Menu().SelectedAction() == 1; }, 30)) << "the pointer over play selects play";
+    g.driver.pointerY = 700; // the bottom border, where the scene's lowest rows were read before
+    g.driver.RunUntil([] { return false; }, 30);
+    EXPECT_EQ(g.Menu().SelectedAction(), 1);
 }
 
 TEST_F(GameTest, ThreeDeathsEndTheGame) {
