@@ -423,7 +423,7 @@ void CGmObjLevel::Start() {
     if (!esPatch.empty()) {
         CFileBlockTxt text;
         if (text.Load((kDataRoot + std::string("audio/") + esPatch).c_str()) && text.data)
-            esPatchLoaded = LoadPatch(reinterpret_cast<const char*>(text.data.get()));
+            esPatchLoaded = LoadPatch(text.Text());
         RestartPatch();
     }
 

@@ -3,6 +3,8 @@
 
 #include "res/FileBlock.h"
 
+#include <string_view>
+
 class CFileBlockTxt : public CFileBlock {
   public:
     ~CFileBlockTxt() override;
@@ -13,6 +15,11 @@ class CFileBlockTxt : public CFileBlock {
 
     // The same from bytes in memory.
     bool LoadFromMemory(const void* bytes, size_t n);
+
+    // The file's bytes without the terminating zero, zero bytes inside it included.
+    std::string_view Text() const {
+        return size ? std::string_view(reinterpret_cast<const char*>(data.get()), size - 1) : std::string_view();
+    }
 
     char* cursor = nullptr;
 };

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <string>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -195,14 +196,31 @@ bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& reg
     std::vector<std::vector<uint32_t>> sourceIds;
     std::vector<std::string> where; // "line L: kind label" of each operator, for the report
     size_t pos = 0;
+    // Line numbers for the report, counted once: offsets are asked for in increasing order.
+    size_t counted = 0;
+    int line = 1;
     auto lineOf = [&](size_t offset) {
-        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+        line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
+                                            text.begin() + static_cast<long>(offset), '\n'));
+        counted = offset;
+        return line;
     };
     auto fail = [&](size_t offset, const std::string& what) {
         if (report) report->errors.push_back("line " + std::to_string(lineOf(offset)) + ": " + what);
         ops.clear();
         return false;
     };
+    // A patch is text: a zero byte or another control character (other than tab, line feed and
+    // carriage return) means a damaged file, which is refused rather than read in part.
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7f;
+    });
+    if (control != text.end()) {
+        const size_t at = static_cast<size_t>(control - text.begin());
+        return fail(at, "a control character (byte 0x" + Hex(static_cast<unsigned char>(*control)) +
+                            "): a damaged file, or not a patch");
+    }
     for (;;) {
         const size_t colon = text.find(':', pos);
         if (colon == std::string_view::npos) break;
@@ -240,17 +258,16 @@ bool ParsePatch(std::string_view text, uint32_t idOffset, const COpRegistry& reg
 
     // Connections: the last operator carrying the id; a missing id or an output index beyond the
     // source's outputs leaves the input unconnected.
+    std::unordered_map<uint32_t, COp*> byId;
+    byId.reserve(ops.size());
+    for (const auto& op : ops) byId[op->Id()] = op.get(); // a later operator replaces an earlier one
     for (size_t i = 0; i < ops.size(); ++i) {
         COp& op = *ops[i];
         for (uint32_t k = 0; k < op.InputCount(); ++k) {
             const uint32_t id = k < sourceIds[i].size() ? sourceIds[i][k] : 0;
             COp* source = nullptr;
             if (id != 0)
-                for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-                    if ((*it)->Id() == id) {
-                        source = it->get();
-                        break;
-                    }
+                if (const auto found = byId.find(id); found != byId.end()) source = found->second;
             const auto out = static_cast<uint32_t>(op.Input(k).sourceOutput);
             if (report && id != 0 && !source)
                 report->warnings.push_back(where[i] + ": input " + std::to_string(k) + " names operator " +

@@ -42,8 +42,7 @@ RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, c
                          int channels, const PrecalcStatus& status) {
     CFileBlockTxt text;
     if (!text.Load(patch.c_str())) return RenderResult::Skipped;
-    if (!LoadPatch(std::string_view(reinterpret_cast<const char*>(text.data.get()))))
-        return RenderResult::Skipped;
+    if (!LoadPatch(text.Text())) return RenderResult::Skipped;
     RestartPatch();
     CFileWav wav;
     wav.channels = static_cast<uint32_t>(channels);

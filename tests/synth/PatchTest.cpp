@@ -93,6 +93,10 @@ TEST(PatchTest, LoadCases) {
         {"huge value count", kPair + "c:COpTime:k:3:0:1:0:0:1:1:0:ffffffff:\n", false, 0},
         {"record stops after triples", kPair + "c:COpAdd:k:3:10:2:1:0:0:2:0:0:\n", true, 3},
         {"fields after the values ignored", kPair + "c:COpValue:k:3:c:0:1:2:0:0:0:junk:more:\n", true, 3},
+        {"tabs between fields", kPair + "c:COpValue:k:\t3:c:0:1:0.25:0:0:0:\n", true, 3},
+        {"a zero byte", kPair + std::string("c:COpValue:k:3:c:0:1:0.25:0:0:0:\n\0junk\n", 39), false, 0},
+        {"another control character", kPair + "c:COpValue:k:3:c:0:1:0.25\x1b:0:0:0:\n", false, 0},
+        {"delete", kPair + "c:COpValue:k:3:c:0:1:0.25\x7f:0:0:0:\n", false, 0},
     };
     for (const LoadCase& c : cases) {
         EXPECT_EQ(LoadPatch(c.text), c.ok) << c.what;
@@ -102,6 +106,16 @@ TEST(PatchTest, LoadCases) {
             EXPECT_EQ(OpMan().Right(), OpMan().Op(1)) << c.what;
         }
     }
+}
+
+// A damaged file is refused whole, with the line of the first control character, where it was read
+// up to a zero byte and the rest silently dropped.
+TEST(PatchTest, ControlCharacterIsRefusedWithItsLine) {
+    PatchReport report;
+    const std::string text = std::string(kRamp) + std::string("0:COpNop:x:9:\0", 14) + "\n";
+    EXPECT_FALSE(CheckPatch(text, report));
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0], "line 9: a control character (byte 0x0): a damaged file, or not a patch");
 }
 
 TEST(PatchTest, RecordFieldsReachTheOperator) {

@@ -32,7 +32,7 @@ bool ReadPatch(const char* path, std::string& text) {
         std::fprintf(stderr, "%s: cannot be read\n", path);
         return false;
     }
-    text = reinterpret_cast<const char*>(block.data.get());
+    text = block.Text();
     return true;
 }
 

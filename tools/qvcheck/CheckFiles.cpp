@@ -144,9 +144,9 @@ const std::string* Checker::Text(const std::string& rel) {
         Report(rel, 0, "cannot be read");
         return nullptr;
     }
-    // The game's readers see the text up to its first zero byte.
-    const char* chars = reinterpret_cast<const char*>(block.data.get());
-    return &(texts[rel] = std::string(chars, strnlen(chars, block.size)));
+    // The whole text: the patch reader refuses a zero byte, the model readers stop at the first one
+    // (they read c_str()).
+    return &(texts[rel] = std::string(block.Text()));
 }
 
 // ---------------------------------------------------------------------------------------------------
