@@ -15,6 +15,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -521,7 +522,7 @@ bool CGmStage::ShowLoadingStatus(const std::string& detail, bool precalc) {
     gText.DrawBanner(text.c_str(), 1.0f, 0.0f, 0.8f);
     gText.EndText();
     glPopAttrib();
-    window->SwapBuffers();
+    window->SwapBuffersNow();
     if (aborted) {
         SleepMs(1000);
         return true;
@@ -550,8 +551,16 @@ bool CGmStage::LoadStartup() {
     if (menu) menu->Reset();
     // 2. Ogg samples to WAV.
     if (!ConvertSamples(root + "audio/sample/")) return false;
-    // 3. Patch renderings, mono then stereo.
-    const PrecalcStatus status = [this](const std::string& detail) {
+    // 3. Patch renderings, mono then stereo. The progress is shown every 100 ms at most, and Escape
+    // looked at every 10 ms: the rendering reports after every block, far more often.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point shown{}, polled{};
+    const PrecalcStatus status = [&](const std::string& detail) {
+        const Clock::time_point now = Clock::now();
+        if (now - polled < std::chrono::milliseconds(10)) return false;
+        polled = now;
+        if (now - shown < std::chrono::milliseconds(100) && !EscapeDownNow()) return false;
+        shown = now;
         return ShowLoadingStatus(detail, true);
     };
     if (ShowLoadingStatus("audio/es_mono/", true)) return false;
@@ -596,16 +605,13 @@ bool CGmStage::ConvertSamples(const std::string& dir) {
         const size_t dot = path.rfind('.');
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
         const std::string wavPath = path.substr(0, dot + 1) + "wav";
-        if (CFile::Exists(wavPath.c_str())) continue; // converted before (an empty file counts too)
+        if (WavIsWhole(wavPath)) continue; // converted before; a cut-off or empty file is made again
         if (ShowLoadingStatus(path.substr(slash == std::string::npos ? 0 : slash + 1), true)) return false;
         CFileBlockOgg ogg;
         if (!ogg.Load(path.c_str())) continue; // undecodable: the sound will simply be missing
-        CFileWav wav;
-        wav.channels = ogg.channels;
-        wav.rate = ogg.rate;
-        if (!wav.Open(wavPath.c_str(), CFile::kWrite | CFile::kTruncate)) continue;
-        wav.Write(ogg.data.get(), ogg.pcmBytes);
-        wav.Close();
+        // Whole or not at all: a failed write leaves no file, and the next start converts it again.
+        CWavWholeWriter wav;
+        if (wav.Begin(wavPath, ogg.channels, ogg.rate) && wav.Write(ogg.data.get(), ogg.pcmBytes)) wav.Commit();
     }
     return true;
 }

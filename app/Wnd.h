@@ -86,6 +86,8 @@ class CWnd {
     virtual void ToggleFullscreen() = 0;
     virtual void ApplyPlacement() = 0;
     virtual void SwapBuffers() = 0;
+    // Shows the back buffer at once, without keeping to the display's rate (the loading screen).
+    virtual void SwapBuffersNow() { SwapBuffers(); }
     virtual void CaptureMouse() = 0;
     virtual void ReleaseMouse() = 0;
     virtual void SetCursorShape(int shape) = 0;

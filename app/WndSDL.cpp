@@ -220,6 +220,14 @@ void CWndSDL::SwapBuffers() {
     lastSwap = SDL_GetPerformanceCounter();
 }
 
+void CWndSDL::SwapBuffersNow() {
+    if (!window) return;
+    SDL_GL_SetSwapInterval(0);
+    SDL_GL_SwapWindow(window);
+    SDL_GL_SetSwapInterval(1);
+    lastSwap = SDL_GetPerformanceCounter();
+}
+
 void CWndSDL::CaptureMouse() {
     SDL_CaptureMouse(SDL_TRUE);
     captured = true;

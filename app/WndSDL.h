@@ -20,6 +20,7 @@ class CWndSDL : public CWnd {
     void ToggleFullscreen() override;
     void ApplyPlacement() override;
     void SwapBuffers() override;
+    void SwapBuffersNow() override;
     void CaptureMouse() override;
     void ReleaseMouse() override;
     void SetCursorShape(int shape) override;

@@ -1,7 +1,10 @@
 #include "res/FileWav.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 uint16_t Le16(const uint8_t* p) {
@@ -138,6 +141,11 @@ bool CFileWav::Close() {
         return false;
     }
     const uint32_t fileSize = Size();
+    if (fileSize < kHeaderBytes) { // the header itself was not written (a full disk): sizes would wrap
+        CFile::Close();
+        appending = false;
+        return false;
+    }
     uint8_t riffSize[4], dataSize[4];
     Put32(riffSize, fileSize - 8);
     Put32(dataSize, fileSize - kHeaderBytes);
@@ -157,4 +165,86 @@ bool CFileWav::Close() {
     }
     appending = false;
     return true;
+}
+
+bool CWavWholeWriter::Begin(const std::string& path, uint32_t channels, uint32_t rate) {
+    Abandon();
+    target = path;
+    temporary = path + ".part";
+    dataBytes = 0;
+    failed = false;
+    file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    uint8_t h[CFileWav::kHeaderBytes];
+    std::memcpy(h, "RIFF0000WAVEfmt ", 16);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);
+    Put16(h + 22, channels);
+    Put32(h + 24, rate);
+    Put32(h + 28, rate * channels * 2);
+    Put16(h + 32, channels * 2);
+    Put16(h + 34, 16);
+    std::memcpy(h + 36, "data0000", 8);
+    if (std::fwrite(h, 1, sizeof h, file) != sizeof h) failed = true;
+    return !failed;
+}
+
+bool CWavWholeWriter::Write(const void* bytes, size_t n) {
+    if (!file || failed) return false;
+    if (n != 0 && std::fwrite(bytes, 1, n, file) != n) failed = true;
+    dataBytes += n;
+    // The sizes are 32-bit fields: a longer file could not say how long it is.
+    if (dataBytes > 0xFFFFFFFFull - CFileWav::kHeaderBytes) failed = true;
+    return !failed;
+}
+
+bool CWavWholeWriter::Commit() {
+    if (!file || failed) {
+        Abandon();
+        return false;
+    }
+    uint8_t riffSize[4], dataSize[4];
+    Put32(riffSize, static_cast<uint32_t>(dataBytes + CFileWav::kHeaderBytes - 8));
+    Put32(dataSize, static_cast<uint32_t>(dataBytes));
+    bool ok = std::fseek(file, 4, SEEK_SET) == 0 && std::fwrite(riffSize, 1, 4, file) == 4 &&
+              std::fseek(file, 40, SEEK_SET) == 0 && std::fwrite(dataSize, 1, 4, file) == 4;
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    file = nullptr;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temporary, target, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+void CWavWholeWriter::Abandon() {
+    if (file) std::fclose(file);
+    file = nullptr;
+    if (!temporary.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+    }
+    temporary.clear();
+}
+
+bool WavIsWhole(const std::string& path) {
+    CFile f;
+    if (!f.Open(path.c_str(), CFile::kRead)) return false;
+    const uint64_t length = f.Size();
+    uint8_t c[12];
+    if (f.Read(c, 12) != 12 || std::memcmp(c, "RIFF", 4) != 0 || std::memcmp(c + 8, "WAVE", 4) != 0 ||
+        Le32(c + 4) + uint64_t(8) != length)
+        return false;
+    // The chunks, to the data chunk, which must end where the file ends.
+    uint64_t pos = 12;
+    for (int i = 0; i < kMaxChunks && pos + 8 <= length; ++i) {
+        if (!f.Seek(static_cast<long>(pos), SEEK_SET) || f.Read(c, 8) != 8) return false;
+        const uint64_t size = Le32(c + 4);
+        if (std::memcmp(c, "data", 4) == 0) return pos + 8 + size == length;
+        pos += 8 + size + (size & 1);
+    }
+    return false;
 }

@@ -41,3 +41,35 @@ class CFileWav : public CFile {
     bool appending = false; // opened "ab": the size patch needs a stream that can write in place
     std::string appendPath;
 };
+
+// Writes a 16-bit PCM WAV file whole or not at all: the samples go to a temporary file in the same
+// directory ("<path>.part"), renamed onto the path once they are complete, the header's sizes set and
+// the file closed. A write error (a full disk) or Abandon removes the temporary file, and the path keeps
+// what it held before.
+class CWavWholeWriter {
+  public:
+    CWavWholeWriter() = default;
+    CWavWholeWriter(const CWavWholeWriter&) = delete;
+    CWavWholeWriter& operator=(const CWavWholeWriter&) = delete;
+    ~CWavWholeWriter() { Abandon(); }
+
+    // Starts the temporary file with its header; false when it cannot be written.
+    bool Begin(const std::string& path, uint32_t channels, uint32_t rate);
+    // Appends sample bytes; false after any write error (the rest is then not written).
+    bool Write(const void* bytes, size_t n);
+    // Sets the sizes, closes and renames into place; false (the temporary file removed) on any error.
+    bool Commit();
+    // Removes the temporary file, if any.
+    void Abandon();
+
+  private:
+    std::FILE* file = nullptr;
+    std::string target, temporary;
+    uint64_t dataBytes = 0;
+    bool failed = false;
+};
+
+// True when the file at `path` is a WAV file whose header agrees with its length: a RIFF size of the
+// length less 8, and a data chunk that ends exactly at the end of the file. A rendering cut off by a
+// killed process or a full disk fails this.
+bool WavIsWhole(const std::string& path);

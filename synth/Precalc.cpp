@@ -5,11 +5,11 @@
 #include "res/ResourceSet.h"
 #include "synth/OpMan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +24,7 @@ void Truncate(const std::string& path) {
 }
 
 bool UpToDate(const std::string& wavPath) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(wavPath, ec);
-    return !ec && size != 0; // a non-empty rendering counts as current, whatever its age
+    return WavIsWhole(wavPath); // whatever its age; an empty or cut-off file is rendered again
 }
 
 } // namespace
@@ -39,19 +37,20 @@ short PrecalcSample(double value) {
 }
 
 RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, const std::string& name,
-                         int channels, const PrecalcStatus& status) {
+                         int channels, const PrecalcStatus& status, double maxSeconds) {
     CFileBlockTxt text;
     if (!text.Load(patch.c_str())) return RenderResult::Skipped;
     if (!LoadPatch(text.Text())) return RenderResult::Skipped;
     RestartPatch();
-    CFileWav wav;
-    wav.channels = static_cast<uint32_t>(channels);
-    wav.rate = 44100;
-    if (!wav.Open(wavPath.c_str(), CFile::kWrite | CFile::kTruncate)) return RenderResult::Skipped;
+    CWavWholeWriter wav;
+    if (!wav.Begin(wavPath, static_cast<uint32_t>(channels), 44100)) return RenderResult::Skipped;
+    const double cap = std::max(0.0, std::min(maxSeconds, kMaxRenderSeconds * 1000)) * 44100;
+    const uint64_t maxFrames = std::max<uint64_t>(1, static_cast<uint64_t>(cap));
 
     // One block of interleaved samples, little-endian, reused for every patch.
     static uint8_t block[kBlockValues * 2];
     uint64_t frames = 0;
+    bool capped = false;
     for (bool stop = false; !stop;) {
         size_t n = 0;
         while (n < kBlockValues && !stop) {
@@ -59,20 +58,25 @@ RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, c
             stop = StepPatch(left, right); // the frame that asks to stop is still written
             CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(left)));
             if (channels == 2) CFile::PutLe16(block + 2 * n++, static_cast<uint16_t>(PrecalcSample(right)));
-            ++frames;
+            if (++frames >= maxFrames && !stop) stop = capped = true;
         }
-        wav.Write(block, static_cast<uint32_t>(n * 2));
+        if (!wav.Write(block, n * 2)) return RenderResult::Skipped; // a full disk: nothing is left behind
         const float kb = static_cast<float>(frames) * 2.0f / 1024.0f * static_cast<float>(channels);
         char progress[512];
         std::snprintf(progress, sizeof progress, "%s (%g KB)", name.c_str(), static_cast<double>(kb));
         if (status(progress)) {
-            wav.Close();
+            wav.Abandon();
             Truncate(wavPath);
             return RenderResult::Aborted;
         }
     }
-    wav.Close();
+    if (!wav.Commit()) return RenderResult::Skipped;
     if (SynthState::ExitRequested()) std::exit(0); // the patch asked to end the program: its file is whole
+    if (capped) {
+        std::fprintf(stderr, "%s: no stop request after %g s; the rendering is cut there and kept\n",
+                     name.c_str(), static_cast<double>(frames) / 44100);
+        return RenderResult::Capped;
+    }
     return RenderResult::Done;
 }
 

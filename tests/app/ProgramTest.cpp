@@ -92,15 +92,21 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
-    // Two recorded samples: one to convert at start-up, one whose (empty) WAV copy already exists.
+    // Three recorded samples: one to convert at start-up, one whose WAV copy exists whole and is kept,
+    // and one whose copy was left empty (a start that ended early), which is made again.
     const fs::path samples = root / "data/audio/sample";
     fs::create_directories(samples);
     const std::string tone = (samples / "tone.wav").string();
     ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 " + tone + " synth 0.5 sine 440").c_str()), 0);
     ASSERT_EQ(std::system(("oggenc -Q -o " + (samples / "tone.ogg").string() + " " + tone).c_str()), 0);
     fs::copy_file(samples / "tone.ogg", samples / "kept.ogg");
+    fs::copy_file(samples / "tone.ogg", samples / "empty.ogg");
     fs::remove(tone);
-    std::ofstream(samples / "kept.wav").close();
+    ASSERT_EQ(std::system(("sox -n -r 8000 -c 1 -b 16 " + (samples / "kept.wav").string() + " synth 0.01 sine 440")
+                              .c_str()),
+              0);
+    const auto keptSize = fs::file_size(samples / "kept.wav");
+    std::ofstream(samples / "empty.wav").close();
 
     const fs::path output = root / "stdout.txt";
     const pid_t pid = fork();
@@ -193,9 +199,11 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // The start-up wrote a WAV copy of the new sample (0.5 s of 16-bit stereo) and left the other.
+    // The start-up wrote a WAV copy of the new sample (0.5 s of 16-bit stereo) and of the one left
+    // empty, and kept the whole one.
     EXPECT_NEAR(static_cast<double>(fs::file_size(samples / "tone.wav")), 44 + 44100 * 0.5 * 4, 4096);
-    EXPECT_EQ(fs::file_size(samples / "kept.wav"), 0u);
+    EXPECT_EQ(fs::file_size(samples / "empty.wav"), fs::file_size(samples / "tone.wav"));
+    EXPECT_EQ(fs::file_size(samples / "kept.wav"), keptSize);
 
     // The console banner, once.
     std::ifstream in(output);

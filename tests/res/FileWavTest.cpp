@@ -2,7 +2,13 @@
 #include "FileTestUtil.h"
 #include "res/FileWav.h"
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace filetest;
 
@@ -211,6 +217,102 @@ TEST(FileWavTest, CloseReportsWhatWasPatched) {
     const auto bytes = ReadAll(dir / "z.wav");
     ASSERT_EQ(bytes.size(), 44u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "RIFF0000"); // placeholder left as written
+}
+
+// On a full disk the buffered header never reaches the file: closing must not patch sizes computed
+// from a length shorter than the header (they wrapped to 0xfffffff8).
+TEST(FileWavTest, CloseOfAFileThatLostItsHeaderPatchesNothing) {
+    TempDir dir;
+    const std::string path = dir / "full.wav";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0}; // every write fails, as on a full disk
+        setrlimit(RLIMIT_FSIZE, &none);
+        CFileWav wav;
+        wav.channels = 1;
+        wav.rate = 8000;
+        const bool opened = wav.Open(path.c_str(), W | T); // the header waits in the stream's buffer
+        _exit(opened && !wav.Close() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the close reports that nothing was patched";
+    EXPECT_TRUE(ReadAll(path).empty());
+}
+
+TEST(FileWavTest, WholeWriterRenamesIntoPlaceOrLeavesThePreviousFile) {
+    TempDir dir;
+    const std::string path = dir / "w.wav";
+    const uint8_t samples[6] = {1, 0, 2, 0, 3, 0};
+    {
+        CWavWholeWriter w;
+        ASSERT_TRUE(w.Begin(path, 1, 8000));
+        ASSERT_TRUE(w.Write(samples, sizeof samples));
+        EXPECT_FALSE(std::filesystem::exists(path)) << "nothing at the path before the commit";
+        ASSERT_TRUE(w.Commit());
+    }
+    const auto whole = ReadAll(path);
+    ASSERT_EQ(whole.size(), 50u);
+    EXPECT_EQ(Le32(whole, 4), 42u);
+    EXPECT_EQ(Le32(whole, 40), 6u);
+    EXPECT_TRUE(WavIsWhole(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    {
+        CWavWholeWriter w; // abandoned half-way (by the destructor): the earlier file stays
+        ASSERT_TRUE(w.Begin(path, 2, 44100));
+        ASSERT_TRUE(w.Write(samples, 4));
+    }
+    EXPECT_EQ(ReadAll(path), whole);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    CWavWholeWriter w;
+    EXPECT_FALSE(w.Begin(dir / "absent/x.wav", 1, 8000)); // a directory that is not there
+    EXPECT_FALSE(w.Commit());
+}
+
+TEST(FileWavTest, WholeMeansTheHeaderAgreesWithTheLength) {
+    TempDir dir;
+    std::vector<uint8_t> canonical(44 + 8, 0);
+    std::memcpy(canonical.data(), "RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0", 20);
+    std::memcpy(canonical.data() + 36, "data\x08\0\0\0", 8);
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> b = canonical;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(at));
+        return b;
+    };
+    std::vector<uint8_t> cut = canonical;
+    cut.resize(48);
+    std::vector<uint8_t> longer = canonical;
+    longer.push_back(0);
+    // A chunk before the data, as other writers put it.
+    std::vector<uint8_t> listed(canonical.begin(), canonical.begin() + 36);
+    const uint8_t list[] = {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'a', 'b'};
+    listed.insert(listed.end(), std::begin(list), std::end(list));
+    listed.insert(listed.end(), canonical.begin() + 36, canonical.end());
+    listed[4] = static_cast<uint8_t>(listed.size() - 8);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"canonical", canonical, true},
+        {"RIFF size too small", with(4, {36}), false},
+        {"empty", {}, false},
+        {"cut off (a killed start)", cut, false},
+        {"sizes never patched", with(4, {'0', '0', '0', '0'}), false},
+        {"longer than it says", longer, false},
+        {"data size wrong", with(40, {9}), false},
+        {"not RIFF", with(0, {'R', 'I', 'F', 'X'}), false},
+        {"a chunk before the data", listed, true},
+    };
+    for (const Case& c : cases) {
+        WriteAll(dir / "c.wav", c.bytes);
+        EXPECT_EQ(WavIsWhole(dir / "c.wav"), c.whole) << c.what;
+    }
+    EXPECT_FALSE(WavIsWhole(dir / "absent.wav"));
 }
 
 } // namespace

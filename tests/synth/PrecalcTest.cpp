@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,15 +134,25 @@ TEST_F(PrecalcTest, StereoInterleavesAndMonoKeepsTheLeft) {
 
 TEST_F(PrecalcTest, WhatIsRenderedAndWhatIsSkipped) {
     Write("a.txt", RampPatch(0.001));
-    Write("a.wav", "RIFF....not empty"); // up to date: not even read
+    Write("a.wav", std::string("RIFF\x26\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0') +
+                       std::string("data\x02\0\0\0\0\0", 10)); // whole: kept, whatever it holds
     Write("b.txt", RampPatch(0.001));
     Write("b.wav", ""); // empty: rendered again
     Write("c.txt", "0:COpNoSuchKind:x:1:0:0:0:0:0:0:\n1:COpNop:y:2:0:1:3:0:0:1:0:0:0:0:\n"); // does not load
+    // Cut off by a start that was killed, its sizes never written: rendered again.
+    Write("d.txt", RampPatch(0.001));
+    Write("d.wav", std::string("RIFF0000WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0') + "data0000" +
+                       std::string(100, '\x7f'));
     ASSERT_TRUE(Run(1));
-    EXPECT_EQ(filetest::ReadAll(dir / "a.wav").size(), 17u);
+    EXPECT_EQ(filetest::ReadAll(dir / "a.wav").size(), 46u);
     EXPECT_GT(filetest::ReadAll(dir / "b.wav").size(), 44u);
     EXPECT_FALSE(std::filesystem::exists(dir / "c.wav"));
+    EXPECT_TRUE(WavIsWhole(dir / "d.wav"));
+    EXPECT_EQ(filetest::ReadAll(dir / "d.wav").size(), filetest::ReadAll(dir / "b.wav").size());
     // The listing is walked from its last entry to its first.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "d.txt");
+    lines.erase(lines.begin(), std::find(lines.begin(), lines.end(), "c.txt"));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "c.txt");
     EXPECT_EQ(lines[1], "b.txt");
@@ -170,6 +187,71 @@ TEST_F(PrecalcTest, ExitRequestEndsTheProcessWithAWholeFile) {
     // The header's sizes were written before the process ended.
     EXPECT_EQ(CFile::GetLe32(bytes.data() + 4), bytes.size() - 8);
     EXPECT_EQ(CFile::GetLe32(bytes.data() + 40), bytes.size() - 44);
+}
+
+// A start killed at any moment of a rendering leaves nothing the next start keeps: the rendering is
+// either not at its path at all or whole, and the next start makes it.
+TEST_F(PrecalcTest, KilledRenderingIsMadeAgain) {
+    Write("k.txt", RampPatch(20.0));
+    const size_t frames = FramesOf(RampPatch(20.0));
+    for (int ms : {1, 30, 200}) {
+        SCOPED_TRACE(ms);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrecalcPatches(Dir(), [](const std::string&) { return false; }, 2);
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(ms * 1000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string wav = dir / "k.wav";
+        EXPECT_TRUE(!std::filesystem::exists(wav) || WavIsWhole(wav));
+    }
+    ASSERT_TRUE(Run(2));
+    EXPECT_EQ(filetest::ReadAll(dir / "k.wav").size(), 44 + frames * 4);
+    EXPECT_FALSE(std::filesystem::exists(dir / "k.wav.part"));
+}
+
+// A write that fails (here: the process may not write files larger than 64 KB, as a full disk
+// refuses them) leaves the previous rendering as it was and no temporary file.
+TEST_F(PrecalcTest, FailedWriteLeavesThePreviousRendering) {
+    Write("f.txt", RampPatch(0.01));
+    ASSERT_TRUE(Run(1));
+    const std::vector<uint8_t> before = filetest::ReadAll(dir / "f.wav");
+    ASSERT_TRUE(WavIsWhole(dir / "f.wav"));
+    Write("f.txt", RampPatch(5.0)); // about 430 KB
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const RenderResult r = RenderPatch(Dir() + "f.txt", Dir() + "f.wav", "f.txt",
+                                           1, [](const std::string&) { return false; });
+        _exit(r == RenderResult::Skipped ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write is reported";
+    EXPECT_EQ(filetest::ReadAll(dir / "f.wav"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.wav.part"));
+}
+
+// A patch that never asks to stop is cut at the cap, and what was rendered is kept, whole.
+TEST_F(PrecalcTest, CapEndsANeverEndingPatch) {
+    Write("n.txt", RampPatch(1e9));
+    EXPECT_EQ(RenderPatch(Dir() + "n.txt", Dir() + "n.wav", "n.txt", 2, [](const std::string&) { return false; },
+                          0.05),
+              RenderResult::Capped);
+    EXPECT_TRUE(WavIsWhole(dir / "n.wav"));
+    EXPECT_EQ(filetest::ReadAll(dir / "n.wav").size(), 44u + 2205 * 4);
+    Write("s.txt", RampPatch(0.01)); // one that stops before the cap is done as before
+    EXPECT_EQ(RenderPatch(Dir() + "s.txt", Dir() + "s.wav", "s.txt", 1, [](const std::string&) { return false; },
+                          0.05),
+              RenderResult::Done);
 }
 
 TEST(PrecalcSample, ScalesTruncatesAndSaturates) {

@@ -49,6 +49,21 @@ TEST(QSynth, RendersAPatchThatSoxReadsBack) {
     EXPECT_NEAR(maximum, 0.5, 0.001); // the ramp's top
 }
 
+// A patch that never asks to stop is cut at the cap the option sets, and the rendering is kept.
+TEST(QSynth, MaxSecondsCutsANeverEndingPatch) {
+    filetest::TempDir dir;
+    std::string endless = kRamp;
+    endless.replace(endless.find("0:1:1:0:0:0:\n", endless.find("one")), 13, "0:1:1e9:0:0:0:\n");
+    std::ofstream(dir / "endless.txt") << endless;
+    const Result r = Exec("render " + (dir / "endless.txt") + " " + (dir / "e.wav") + " --max-seconds 0.5");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("no stop request after 0.5 s"), std::string::npos) << r.out;
+    EXPECT_EQ(filetest::ReadAll(dir / "e.wav").size(), 44u + 22050 * 2);
+    for (const char* bad : {"0", "-1", "x", "1e99"})
+        EXPECT_EQ(Exec("render " + (dir / "endless.txt") + " " + (dir / "e.wav") + " --max-seconds " + bad).status, 2)
+            << bad;
+}
+
 TEST(QSynth, CheckNamesEveryProblemWithItsLine) {
     filetest::TempDir dir;
     const std::string nop = "0:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\n";

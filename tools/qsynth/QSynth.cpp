@@ -20,7 +20,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2]\n"
+    std::fprintf(stderr, "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2] [--max-seconds S]\n"
                          "       qsynth check PATCH.txt\n"
                          "       qsynth kinds\n");
     return 2;
@@ -51,15 +51,15 @@ bool Check(const char* path) {
     return ok;
 }
 
-int Render(const char* patch, const char* out, int channels) {
+int Render(const char* patch, const char* out, int channels, double maxSeconds) {
     const std::string path = patch;
     const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     std::string last;
     const RenderResult r = RenderPatch(patch, out, name, channels, [&](const std::string& line) {
         last = line;
         return false;
-    });
-    if (r != RenderResult::Done) {
+    }, maxSeconds);
+    if (r != RenderResult::Done && r != RenderResult::Capped) {
         std::fprintf(stderr, "%s: not rendered\n", patch);
         Check(patch);
         return 1;
@@ -93,14 +93,22 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "kinds" && argc == 2) return Kinds();
     if (command == "check" && argc == 3) return Check(argv[2]) ? 0 : 1;
-    if (command == "render" && (argc == 4 || argc == 6)) {
+    if (command == "render" && argc >= 4 && argc % 2 == 0) {
         int channels = 1;
-        if (argc == 6) {
-            if (std::strcmp(argv[4], "--channels") != 0) return Usage();
-            channels = std::atoi(argv[5]);
-            if (channels != 1 && channels != 2) return Usage();
+        double maxSeconds = kMaxRenderSeconds;
+        for (int i = 4; i < argc; i += 2) {
+            char* end = nullptr;
+            if (std::strcmp(argv[i], "--channels") == 0) {
+                channels = std::atoi(argv[i + 1]);
+                if (channels != 1 && channels != 2) return Usage();
+            } else if (std::strcmp(argv[i], "--max-seconds") == 0) {
+                maxSeconds = std::strtod(argv[i + 1], &end);
+                if (end == argv[i + 1] || *end != 0 || !(maxSeconds > 0) || maxSeconds > 86400) return Usage();
+            } else {
+                return Usage();
+            }
         }
-        return Render(argv[2], argv[3], channels);
+        return Render(argv[2], argv[3], channels, maxSeconds);
     }
     return Usage();
 }
