@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     static const std::string path = "/tmp/qv-fuzz-xml-" + std::to_string(getpid()) + ".xml";
     FILE* f = std::fopen(path.c_str(), "wb");
     FUZZ_CHECK(f);
-    FUZZ_CHECK(std::fwrite(bytes, 1, n, f) == n);
+    FUZZ_CHECK(n == 0 || std::fwrite(bytes, 1, n, f) == n); // an empty input may come as a null pointer
     std::fclose(f);
 
     Skeleton skeleton;
