@@ -93,6 +93,13 @@ void COp::BindInputs() {
     }
 }
 
+void COp::Defer() {
+    if (m_deferredAt == SynthState::g_sampleCounter) return;
+    m_deferredAt = SynthState::g_sampleCounter;
+    std::vector<COp*>* list = SynthState::g_deferred;
+    if (list && list->size() < list->capacity()) list->push_back(this); // never grown while rendering
+}
+
 void COp::TraceRun() {
     COpTrace& trace = *SynthState::g_trace;
     if (m_lastTick == SynthState::g_sampleCounter) {
@@ -103,9 +110,16 @@ void COp::TraceRun() {
         m_lastTick = SynthState::g_sampleCounter;
         return;
     }
+    if (SynthState::g_walkDepth >= SynthState::kMaxWalkDepth) {
+        trace.flat = false; // read a sample late, as in a cycle: only the walk does that
+        Defer();
+        return;
+    }
+    ++SynthState::g_walkDepth;
     m_running = true;
     Process();
     m_running = false;
+    --SynthState::g_walkDepth;
     if (m_invalid) return; // it read nothing and changed nothing
     if (Lazy()) trace.flat = false;
     std::vector<COp*>& order = *trace.order;

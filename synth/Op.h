@@ -29,6 +29,15 @@ inline EMode g_mode = EMode::DEMAND;
 // Changes whenever an operator is created, deleted, connected, resized or validated: a recorded
 // schedule stays usable only while it is unchanged.
 inline uint32_t g_graphVersion = 0;
+
+// How deep the demand-driven walk (and the trace) may nest: an operator reached deeper than this is
+// not run there. Its reader takes the value it held at the previous sample, as at the entry of a
+// cycle, and the operator is run later in the same sample from the manager's list of deferred
+// operators, from the top of the stack. Only a chain thousands of operators deep is affected: its
+// deeper part then runs one sample late per kMaxWalkDepth operators, and the process's stack is never
+// exhausted.
+inline constexpr uint32_t kMaxWalkDepth = 2048;
+inline uint32_t g_walkDepth = 0;
 } // namespace SynthState
 
 class COp;
@@ -102,10 +111,15 @@ class COp {
         if (SynthState::g_mode == SynthState::EMode::TRACE) [[unlikely]]
             return TraceRun();
         if (m_lastTick == SynthState::g_sampleCounter) return;
-        if (m_passive)
+        if (m_passive) {
             m_lastTick = SynthState::g_sampleCounter;
-        else
+        } else if (SynthState::g_walkDepth >= SynthState::kMaxWalkDepth) [[unlikely]] {
+            Defer();
+        } else {
+            ++SynthState::g_walkDepth;
             Process();
+            --SynthState::g_walkDepth;
+        }
     }
     // Points every input's flat read at its source's output value (a zero when there is none).
     void BindInputs();
@@ -186,6 +200,9 @@ class COp {
     [[gnu::noinline]] void PullDemand(uint32_t i) const;
     // Run as a trace records it: a source found running is a cycle; a finished operator is added.
     void TraceRun();
+    // Puts the operator, once per sample, on the list of operators run after the outputs (see
+    // kMaxWalkDepth).
+    void Defer();
 
     std::vector<CInput> m_inputs;
     std::vector<double> m_outputs; // its size changes only in COp (construction, resizing, copying)
@@ -194,6 +211,7 @@ class COp {
     bool m_invalid = true;
     bool m_passive = false;
     bool m_running = false; // inside Process while a trace is recorded
+    uint32_t m_deferredAt = 0; // the sample in which the operator was last deferred
     uint32_t m_id = 0;
     uint32_t m_flags = 0;
     std::vector<int32_t*> m_intValues;
@@ -205,6 +223,9 @@ class COp {
 namespace SynthState {
 // The trace being recorded while the mode is TRACE.
 inline COpTrace* g_trace = nullptr;
+// The operators deferred in this sample (see kMaxWalkDepth), reserved by the manager for all of its
+// operators; null without a manager, when a deferred operator simply waits for a later sample.
+inline std::vector<COp*>* g_deferred = nullptr;
 // The sample counter: grows by one per host step, never reset.
 inline uint32_t SampleCounter() {
     return g_sampleCounter;

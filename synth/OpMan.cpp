@@ -17,11 +17,13 @@ COpMan::COpMan() {
 
 COpMan::~COpMan() {
     Clear();
+    if (SynthState::g_deferred == &m_deferred) SynthState::g_deferred = nullptr;
 }
 
 void COpMan::Clear() {
     m_left = m_right = nullptr;
     m_schedule.clear();
+    m_deferred.clear();
     m_traced = m_flat = false;
     m_ops.clear();
 }
@@ -33,6 +35,9 @@ bool COpMan::Load(std::string_view text) {
     if (ops.size() < kMinPatchOps) return false;
     m_ops = std::move(ops);
     m_schedule.reserve(m_ops.size());
+    m_deferred.clear();
+    m_deferred.reserve(m_ops.size());
+    SynthState::g_deferred = &m_deferred;
     m_left = m_ops[0].get();
     m_right = m_ops[1].get();
     PrepareAll();
@@ -55,7 +60,13 @@ void COpMan::Step() {
     } else {
         m_left->Run();
         m_right->Run();
+        RunDeferred();
     }
+}
+
+void COpMan::RunDeferred() {
+    for (size_t i = 0; i < m_deferred.size(); ++i) m_deferred[i]->Run(); // may defer more, at the end
+    m_deferred.clear();
 }
 
 void COpMan::Trace() {
@@ -67,6 +78,7 @@ void COpMan::Trace() {
     SynthState::g_mode = EMode::TRACE;
     m_left->Run();
     m_right->Run();
+    RunDeferred();
     SynthState::g_mode = EMode::DEMAND;
     SynthState::g_trace = nullptr;
     m_flat = trace.flat;

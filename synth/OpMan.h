@@ -43,10 +43,14 @@ class COpMan {
 
   private:
     void Trace();
+    // Runs the operators deferred in this sample, and those they defer in turn.
+    void RunDeferred();
 
     std::vector<std::unique_ptr<COp>> m_ops;
     // The operators in the order they finished in the traced sample; reserved for all of them.
     std::vector<COp*> m_schedule;
+    // The operators deferred in the current sample (see SynthState::kMaxWalkDepth); reserved for all.
+    std::vector<COp*> m_deferred;
     bool m_traced = false;      // m_schedule holds a trace of the graph as of m_scheduleVersion
     bool m_flat = false;        // and that trace may be run flat
     bool m_flatAllowed = true;

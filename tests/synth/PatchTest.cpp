@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -116,6 +117,48 @@ TEST(PatchTest, ControlCharacterIsRefusedWithItsLine) {
     EXPECT_FALSE(CheckPatch(text, report));
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0], "line 9: a control character (byte 0x0): a damaged file, or not a patch");
+}
+
+// A chain of `length` Nops from a constant 0.5 to both outputs; ids from 1 (the outputs) upwards.
+std::string Chain(uint32_t length) {
+    std::string text = "o:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\no:COpNop:right:2:0:1:3:0:0:1:0:0:0:0:\n";
+    char record[96];
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t id = 3 + i, source = i + 1 < length ? id + 1 : 3 + length;
+        std::snprintf(record, sizeof record, "n:COpNop:n:%x:0:1:%x:0:0:1:0:0:0:0:\n", id, source);
+        text += record;
+    }
+    std::snprintf(record, sizeof record, "v:COpValue:v:%x:c:0:1:0.5:0:0:0:\n", 3 + length);
+    return text + record;
+}
+
+// A chain far deeper than the walk may nest loads, checks and renders without exhausting the stack:
+// its deeper part is read a sample late per kMaxWalkDepth operators, as a cycle would be. A chain
+// within the depth gives its value in the first sample, as always.
+TEST(PatchTest, DeepChainsRenderWithoutRecursingWithoutBound) {
+    struct Case {
+        uint32_t length;
+        uint32_t samples; // until the constant reaches the output
+    };
+    const uint32_t deep = 100000, late = (deep + 1) / SynthState::kMaxWalkDepth;
+    for (const Case& c : {Case{1000, 1}, Case{deep, late + 1}}) {
+        SCOPED_TRACE(c.length);
+        const std::string text = Chain(c.length);
+        PatchReport report;
+        size_t operators = 0;
+        EXPECT_TRUE(CheckPatch(text, report, &operators));
+        EXPECT_EQ(operators, c.length + 3);
+        ASSERT_TRUE(LoadPatch(text));
+        RestartPatch();
+        double left = 0, right = 0;
+        uint32_t samples = 0;
+        while (left != 0.5 && samples < 200) {
+            StepPatch(left, right);
+            ++samples;
+        }
+        EXPECT_EQ(samples, c.samples);
+        EXPECT_EQ(right, 0.5);
+    }
 }
 
 TEST(PatchTest, RecordFieldsReachTheOperator) {
