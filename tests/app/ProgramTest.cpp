@@ -114,10 +114,8 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     if (pid == 0) {
         if (chdir(root.c_str()) != 0) _exit(97);
         if (!freopen(output.c_str(), "w", stdout)) _exit(96);
-        // Keep the GL driver loaded to the end so that sanitizer builds can name its allocations.
-        setenv("LD_PRELOAD", QV_KEEP_MODULES, 1);
-        const char* asan = getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        // As a player runs it: a sanitizer build must end with 0 on its own suppressions.
+        unsetenv("LSAN_OPTIONS");
         execl(QV_BINARY, QV_BINARY, static_cast<char*>(nullptr));
         _exit(98);
     }

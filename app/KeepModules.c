@@ -2,8 +2,9 @@
  *
  * Closing the X display unloads Mesa's driver (and SDL unloads D-Bus) before the leak checker runs at
  * exit; the checker then cannot name those libraries, and their process-lifetime allocations would be
- * reported as leaks of an unknown module instead of matching tests/lsan.supp. Linked into the GL
- * tests, and preloaded into the game by the program test. */
+ * reported as leaks of an unknown module instead of matching the suppressions. Linked into the GL
+ * tests and into the sanitizer build of the game (with LeakSuppressions.c), and preloaded into the game
+ * by the program test. */
 #include <dlfcn.h>
 
 __attribute__((constructor)) static void KeepModules(void) {
