@@ -7,6 +7,10 @@
 //   FrameEnemies  Frame with 10 animated enemies in view, 20 to 60 units ahead
 //   MinimalFrame  the floor for Frame: ~2,000 lit triangles into 256 x 128, copied and enlarged
 //   Startup       construction to the first drawn menu frame, with the patch renderings present
+//   FirstStartup  the same from a copy of data/ without renderings: every patch rendered, every sample
+//                 converted behind the loading screen
+//   RenderPatches the same patches rendered alone (RenderPatch, as qsynth render does), for the goal:
+//                 FirstStartup within 1.5 × (RenderPatches + Startup)
 //   Counted/...   40 frames of each kind after a warm-up, in one call each (CountGameFrames,
 //                 CountEnemyFrames, CountMinimalFrames): what bench/frame_instructions.sh counts
 //                 under callgrind
@@ -22,16 +26,20 @@
 #include "game/ShapeDynamicEnemy.h"
 #include "game/ShapeKinematicItem.h"
 #include "gfx/Mesh.h"
+#include "synth/Precalc.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -444,6 +452,72 @@ void BM_Startup(benchmark::State& state) {
     }
 }
 
+// What a first start renders: a WAV beside every patch, and beside every Ogg sample.
+std::vector<std::filesystem::path> Renderings(const std::filesystem::path& data) {
+    std::vector<std::filesystem::path> out;
+    for (const char* dir : {"audio/es_mono", "audio/es_stereo", "audio/sample"}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(data / dir, ec)) {
+            const std::filesystem::path p = e.path();
+            if (p.extension() == ".txt" || p.extension() == ".ogg")
+                out.push_back(std::filesystem::path(p).replace_extension(".wav"));
+        }
+    }
+    return out;
+}
+
+// A copy of data/ without renderings in a fresh directory, which becomes the working directory for
+// the object's life.
+struct FreshCopy {
+    FreshCopy() : old(std::filesystem::current_path()) {
+        root = std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        std::filesystem::copy(old / "data", root / "data", std::filesystem::copy_options::recursive);
+        for (const auto& wav : Renderings(root / "data")) std::filesystem::remove(wav);
+        std::filesystem::current_path(root);
+    }
+    ~FreshCopy() {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path old, root;
+};
+
+void BM_FirstStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            FreshCopy copy;
+            state.ResumeTiming();
+            {
+                GameDriver driver;
+                CGmStage stage(&driver, GameParts());
+                driver.handler = &stage;
+                driver.Open();
+                driver.Frame(); // the start-up, rendering everything, and the first menu frame
+                glFinish();
+                driver.handler = nullptr;
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_RenderPatches(benchmark::State& state) {
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("qv-render-" + std::to_string(getpid()) + ".wav");
+    for (auto _ : state) {
+        for (const auto& [dir, channels] : {std::pair{"data/audio/es_mono", 1}, std::pair{"data/audio/es_stereo", 2}}) {
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+                if (e.path().extension() == ".txt")
+                    RenderPatch(e.path().string(), out.string(), "", channels, [](const std::string&) { return false; });
+        }
+    }
+    std::filesystem::remove(out);
+}
+
 } // namespace
 
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
@@ -452,6 +526,8 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEnemies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstStartup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RenderPatches)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CountedFrame)->Name("Counted/Frame")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CountedFrameEnemies)->Name("Counted/FrameEnemies")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CountedMinimalFrame)->Name("Counted/MinimalFrame")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,9 +4,11 @@
 #include "SynthFloors.h"
 
 #include "synth/OpMan.h"
+#include "synth/Patch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,8 +69,51 @@ void BM_Floor(benchmark::State& state, const char* name) {
     Report(state, frames);
 }
 
+// A chain of 100,000 Nops from a constant to both outputs: far deeper than the walk nests.
+std::string DeepChain() {
+    constexpr uint32_t kLength = 100000;
+    std::string text = "o:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\no:COpNop:right:2:0:1:3:0:0:1:0:0:0:0:\n";
+    char record[96];
+    for (uint32_t i = 0; i < kLength; ++i) {
+        std::snprintf(record, sizeof record, "n:COpNop:n:%x:0:1:%x:0:0:1:0:0:0:0:\n", 3 + i, 4 + i);
+        text += record;
+    }
+    std::snprintf(record, sizeof record, "v:COpValue:v:%x:c:0:1:0.5:0:0:0:\n", 3 + kLength);
+    return text + record;
+}
+
+// Loading the chain (parse, connections through the id map) and checking it.
+void BM_DeepChainLoad(benchmark::State& state) {
+    const std::string text = DeepChain();
+    for (auto _ : state)
+        if (!LoadPatch(text)) state.SkipWithError("the chain does not load");
+}
+
+void BM_DeepChainCheck(benchmark::State& state) {
+    const std::string text = DeepChain();
+    for (auto _ : state) {
+        PatchReport report;
+        benchmark::DoNotOptimize(CheckPatch(text, report));
+    }
+}
+
+// One sample of the chain on the walk (its depth keeps it off the flat schedule).
+void BM_DeepChainSample(benchmark::State& state) {
+    if (!LoadPatch(DeepChain())) {
+        state.SkipWithError("the chain does not load");
+        return;
+    }
+    RestartPatch();
+    double left = 0, right = 0;
+    for (auto _ : state) StepPatch(left, right);
+    benchmark::DoNotOptimize(left);
+}
+
 } // namespace
 
+BENCHMARK(BM_DeepChainLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChainCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepChainSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Graph, sine_fade, "sine_fade")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Floor, sine_fade, "sine_fade")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Graph, saw_lowpass, "saw_lowpass")->Unit(benchmark::kMillisecond);
