@@ -215,7 +215,7 @@ TEST_F(PrecalcTest, KilledRenderingIsMadeAgain) {
 }
 
 // A write that fails (here: the process may not write files larger than 64 KB, as a full disk
-// refuses them) leaves the previous rendering as it was and no temporary file.
+// refuses them) leaves the previous rendering as it was and no temporary file, and the start goes on.
 TEST_F(PrecalcTest, FailedWriteLeavesThePreviousRendering) {
     Write("f.txt", RampPatch(0.01));
     ASSERT_TRUE(Run(1));
@@ -230,7 +230,9 @@ TEST_F(PrecalcTest, FailedWriteLeavesThePreviousRendering) {
         setrlimit(RLIMIT_FSIZE, &limit);
         const RenderResult r = RenderPatch(Dir() + "f.txt", Dir() + "f.wav", "f.txt",
                                            1, [](const std::string&) { return false; });
-        _exit(r == RenderResult::Skipped ? 0 : 1);
+        Write("g.txt", RampPatch(5.0)); // not rendered yet: the start-up's pass meets the full disk too
+        const bool going = PrecalcPatches(Dir(), [](const std::string&) { return false; }, 1);
+        _exit(r == RenderResult::Skipped && going && !std::filesystem::exists(dir / "g.wav") ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
