@@ -21,6 +21,18 @@ void Put32(uint8_t* p, uint32_t v) {
 }
 // Chunk walks stop after this many chunks.
 constexpr int kMaxChunks = 4096;
+// The 44-byte header of 16-bit PCM with "0000" for the two sizes, which are set when the file is whole.
+void CanonicalHeader(uint8_t (&h)[CFileWav::kHeaderBytes], uint32_t channels, uint32_t rate) {
+    std::memcpy(h, "RIFF0000WAVEfmt ", 16);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);
+    Put16(h + 22, channels);
+    Put32(h + 24, rate);
+    Put32(h + 28, rate * channels * 2);
+    Put16(h + 32, channels * 2);
+    Put16(h + 34, 16);
+    std::memcpy(h + 36, "data0000", 8);
+}
 } // namespace
 
 CFileWav::~CFileWav() {
@@ -65,15 +77,7 @@ bool CFileWav::AfterOpen(uint32_t flags) {
 
 bool CFileWav::WriteHeader() {
     uint8_t h[kHeaderBytes];
-    std::memcpy(h, "RIFF0000WAVEfmt ", 16);
-    Put32(h + 16, 16);
-    Put16(h + 20, 1);
-    Put16(h + 22, channels);
-    Put32(h + 24, rate);
-    Put32(h + 28, rate * channels * 2);
-    Put16(h + 32, channels * 2);
-    Put16(h + 34, 16);
-    std::memcpy(h + 36, "data0000", 8);
+    CanonicalHeader(h, channels, rate);
     dataBytes = 0;
     return Write(h, kHeaderBytes) == kHeaderBytes;
 }
@@ -176,15 +180,7 @@ bool CWavWholeWriter::Begin(const std::string& path, uint32_t channels, uint32_t
     file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     uint8_t h[CFileWav::kHeaderBytes];
-    std::memcpy(h, "RIFF0000WAVEfmt ", 16);
-    Put32(h + 16, 16);
-    Put16(h + 20, 1);
-    Put16(h + 22, channels);
-    Put32(h + 24, rate);
-    Put32(h + 28, rate * channels * 2);
-    Put16(h + 32, channels * 2);
-    Put16(h + 34, 16);
-    std::memcpy(h + 36, "data0000", 8);
+    CanonicalHeader(h, channels, rate);
     if (std::fwrite(h, 1, sizeof h, file) != sizeof h) failed = true;
     return !failed;
 }
