@@ -25,6 +25,7 @@ bool COpRegistry::Has(std::string_view name) const {
 #define QV_OP_KIND(name) COp* CreateOp##name();
 #include "synth/kinds/KindsArith.inc"
 #include "synth/kinds/KindsEnv.inc"
+#include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsOsc.inc"
 #undef QV_OP_KIND
 
@@ -32,6 +33,7 @@ void RegisterAllKinds(COpRegistry& registry) {
 #define QV_OP_KIND(name) registry.Register(#name, &CreateOp##name);
 #include "synth/kinds/KindsArith.inc"
 #include "synth/kinds/KindsEnv.inc"
+#include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsOsc.inc"
 #undef QV_OP_KIND
 }

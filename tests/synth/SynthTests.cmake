@@ -1,5 +1,5 @@
 # The synthesizer: the operator graph, patch files, the registry and the operator kinds.
-qv_test(synth_tests synth/OpTest.cpp synth/PatchTest.cpp synth/RegistryTest.cpp synth/KindTest.cpp
+qv_test(synth_tests synth/OpTest.cpp synth/PatchTest.cpp synth/RegistryTest.cpp synth/KindTest.cpp synth/KindFltTest.cpp
         synth/ScheduleTest.cpp)
 target_link_libraries(synth_tests PRIVATE synth)
 target_compile_definitions(synth_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

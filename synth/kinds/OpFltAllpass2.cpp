@@ -1,0 +1,62 @@
+// FltAllpass2: the second-order allpass, from a frequency and a pole radius.
+#include "synth/kinds/OpKind.h"
+
+namespace {
+class COpFltAllpass2 final : public COp {
+  public:
+    enum EInput { IN_SIGNAL, IN_FREQUENCY, IN_RADIUS, INPUTS };
+    enum EOutput { OUT_SIGNAL, OUTPUTS };
+
+    COpFltAllpass2() : COp(INPUTS, OUTPUTS) {
+        AddValue(m_x1);
+        AddValue(m_x2);
+        AddValue(m_y1);
+        AddValue(m_y2);
+        Finish();
+    }
+    COp* Clone() const override { return CloneOf(*this); }
+
+    void Prepare() override {
+        SetRadius();
+        SetFrequency();
+    }
+    void Reset() override {
+        COp::Reset();
+        m_x1 = m_x2 = m_y1 = m_y2 = 0.0;
+    }
+    void Process() override {
+        if (!BeginProcess()) return;
+        const double x = In(IN_SIGNAL);
+        const double frequency = In(IN_FREQUENCY);
+        const double radius = In(IN_RADIUS);
+        // The radius first: a new frequency takes the radius stored at that time.
+        if (radius != m_radius) {
+            m_radius = radius;
+            SetRadius();
+        }
+        if (frequency != m_frequency) {
+            m_frequency = frequency;
+            SetFrequency();
+        }
+        const double y = m_r2 * x + m_a * m_x1 + m_x2 - m_a * m_y1 - m_r2 * m_y2;
+        m_x2 = m_x1;
+        m_x1 = x;
+        m_y2 = m_y1;
+        m_y1 = y;
+        m_outputs[OUT_SIGNAL] = y;
+    }
+
+  private:
+    void SetRadius() { m_r2 = m_radius * m_radius; }
+    // The angle is the frequency input over the sample rate, without 2π.
+    void SetFrequency() { m_a = -2.0 * m_radius * std::cos(m_frequency / kSampleRate); }
+
+    double m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
+    double m_a = 0, m_r2 = 0;
+    // The controls of the last change.
+    double m_frequency = 0;
+    double m_radius = 0;
+};
+} // namespace
+
+QV_OP_CREATOR(FltAllpass2, COpFltAllpass2)
