@@ -39,41 +39,6 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kNone = 1e300; // an input left unconnected
-
-// One operator of the named kind with constant inputs (kNone: unconnected), its values set by the
-// caller before Restart().
-struct OscRig {
-    TestGraph g;
-    COp* op = nullptr;
-    std::vector<COp*> inputs;
-
-    OscRig(const char* kind, const std::vector<double>& in) {
-        op = g.Make(kind);
-        EXPECT_NE(op, nullptr) << kind;
-        inputs.assign(op->InputCount(), nullptr);
-        for (uint32_t i = 0; i < in.size(); ++i) {
-            if (in[i] == kNone) continue;
-            inputs[i] = g.Constant(in[i]);
-            op->Connect(i, inputs[i]);
-        }
-    }
-    void Set(uint32_t input, double v) { inputs[input]->SetOutput(0, v); }
-    // `n` samples of output `out`, starting after a restart.
-    std::vector<double> Run(size_t n, uint32_t out = 0) {
-        g.Restart();
-        return More(n, out);
-    }
-    std::vector<double> More(size_t n, uint32_t out = 0) {
-        std::vector<double> r(n);
-        for (double& x : r) {
-            g.Step(op);
-            x = op->Output(out);
-        }
-        return r;
-    }
-};
-
 // Positions (linearly interpolated, in samples) where the signal crosses zero downwards (or upwards),
 // from sample `from` on.
 std::vector<double> Crossings(const std::vector<double>& s, size_t from, bool downwards) {
@@ -104,7 +69,7 @@ double Bin(const std::vector<double>& s, size_t from, size_t n, size_t k) {
 // Phase-accumulator kinds
 
 TEST(OscSinTest, At441HzPeriodIs100SamplesWithUnitAmplitude) {
-    OscRig r("OscSin", {441});
+    KindRig r("OscSin", {441});
     const std::vector<double> wave = r.Run(1000, 0);
     r.g.Restart();
     const std::vector<double> pulse = r.More(1000, 1);
@@ -131,11 +96,11 @@ TEST(OscSinTest, At441HzPeriodIs100SamplesWithUnitAmplitude) {
 
 TEST(OscSinTest, PhaseOffsetFrequencyZeroNegativeFrequencyAndReset) {
     {
-        OscRig r("OscSin", {441, 0.25});
+        KindRig r("OscSin", {441, 0.25});
         EXPECT_NEAR(r.Run(1)[0], 1.0, 1e-12); // a quarter cycle ahead
     }
     {
-        OscRig r("OscSin", {0, 0.125});
+        KindRig r("OscSin", {0, 0.125});
         for (double x : r.Run(300)) EXPECT_NEAR(x, std::sin(kPi / 4), 1e-12); // the phase holds
         r.g.Restart();
         for (double p : r.More(300, 1)) EXPECT_EQ(p, 0.0);
@@ -143,7 +108,7 @@ TEST(OscSinTest, PhaseOffsetFrequencyZeroNegativeFrequencyAndReset) {
     {
         // The phase falls; with the cycle number truncated towards zero the first pulse comes only once
         // the phase has passed -2 pi (not at once, as a floored number would give).
-        OscRig r("OscSin", {-441});
+        KindRig r("OscSin", {-441});
         const std::vector<double> wave = r.Run(50, 0);
         EXPECT_NEAR(wave[25], -1.0, 1e-9);
         r.g.Restart();
@@ -154,7 +119,7 @@ TEST(OscSinTest, PhaseOffsetFrequencyZeroNegativeFrequencyAndReset) {
         EXPECT_EQ(std::count(pulse.begin(), pulse.end(), 1.0), 3);
     }
     {
-        OscRig r("OscSin", {441, kNone, 0});
+        KindRig r("OscSin", {441, kNone, 0});
         r.Run(37);
         r.Set(2, 1);
         EXPECT_EQ(r.More(1)[0], 0.0); // reset at the start of the sample
@@ -176,7 +141,7 @@ TEST(OscVarTest, ModesGiveSineSquareSawOrNothing) {
         {3, [](double) { return 0.0; }},
     };
     for (const Case& c : cases) {
-        OscRig r("OscVar", {f});
+        KindRig r("OscVar", {f});
         r.op->UnsignedValue(0) = c.mode;
         const std::vector<double> wave = r.Run(250);
         for (size_t i = 0; i < wave.size(); ++i) {
@@ -188,14 +153,14 @@ TEST(OscVarTest, ModesGiveSineSquareSawOrNothing) {
         }
     }
     // Mode 2 starts at -1 and rises by 2 f / 44100 per sample.
-    OscRig r("OscVar", {441});
+    KindRig r("OscVar", {441});
     r.op->UnsignedValue(0) = 2;
     const std::vector<double> saw = r.Run(3);
     EXPECT_EQ(saw[0], -1.0);
     EXPECT_NEAR(saw[1] - saw[0], 2 * 441 / 44100.0, 1e-12);
     EXPECT_NEAR(saw[2] - saw[1], 2 * 441 / 44100.0, 1e-12);
     // Mode 3 leaves the phase where it is: no cycle pulse ever.
-    OscRig idle("OscVar", {441});
+    KindRig idle("OscVar", {441});
     idle.op->UnsignedValue(0) = 3;
     for (double p : idle.Run(400, 1)) EXPECT_EQ(p, 0.0);
 }
@@ -224,7 +189,7 @@ TEST(OscApproxTest, SeriesByModeAndTermCount) {
     };
     const double f = 300;
     for (const Case& c : cases) {
-        OscRig r("OscApprox", {f, kNone, c.terms});
+        KindRig r("OscApprox", {f, kNone, c.terms});
         r.op->UnsignedValue(0) = c.mode;
         const std::vector<double> wave = r.Run(200);
         for (size_t i = 0; i < wave.size(); ++i) {
@@ -236,7 +201,7 @@ TEST(OscApproxTest, SeriesByModeAndTermCount) {
     // 13 terms differ from 12: the default really is 13.
     EXPECT_GT(std::fabs(ApproxSeries(0, 13, 0.3) - ApproxSeries(0, 12, 0.3)), 1e-3);
     // A cycle pulse per period, and the phase offset in cycles.
-    OscRig r("OscApprox", {441, 0.5});
+    KindRig r("OscApprox", {441, 0.5});
     const std::vector<double> pulse = r.Run(1000, 1);
     EXPECT_EQ(std::count(pulse.begin(), pulse.end(), 1.0), 10);
     r.g.Restart();
@@ -263,7 +228,7 @@ TEST(OversampledOscTest, EveryQualityKeepsThePeriodAndBoundsTheOvershoot) {
     for (const double f : {441.0, 1234.5}) {
         for (const OversampledKind& k : kOversampled) {
             for (uint32_t q = 0; q < 5; ++q) {
-                OscRig r(k.name, {f});
+                KindRig r(k.name, {f});
                 r.op->UnsignedValue(k.qualityValue) = q;
                 const std::vector<double> wave = r.Run(6000);
                 const auto c = Crossings(wave, 1000, k.downwardEdge);
@@ -285,13 +250,13 @@ TEST(OversampledOscTest, QualityIsTakenModuloFive) {
     for (const OversampledKind& k : kOversampled) {
         std::vector<double> base[5];
         for (uint32_t q = 0; q < 5; ++q) {
-            OscRig r(k.name, {3000});
+            KindRig r(k.name, {3000});
             r.op->UnsignedValue(k.qualityValue) = q;
             base[q] = r.Run(400);
         }
         EXPECT_NE(base[0], base[4]) << k.name; // the qualities differ at all
         for (uint32_t q = 5; q < 10; ++q) {
-            OscRig r(k.name, {3000});
+            KindRig r(k.name, {3000});
             r.op->UnsignedValue(k.qualityValue) = q;
             EXPECT_EQ(r.Run(400), base[q % 5]) << k.name << " q" << q;
         }
@@ -302,7 +267,7 @@ TEST(OversampledOscTest, QualityIsTakenModuloFive) {
 // (1470 samples, 30 Hz bins, harmonics every 100 bins): the aliases of the harmonics above 22050 Hz
 // fall between them because 44100 / 3000 is not a whole number.
 double AliasRatio(const char* kind, uint32_t qualityValue, uint32_t q) {
-    OscRig r(kind, {3000});
+    KindRig r(kind, {3000});
     r.op->UnsignedValue(qualityValue) = q;
     const std::vector<double> wave = r.Run(2000 + 1470);
     const size_t n = 1470;
@@ -333,7 +298,7 @@ TEST(OversampledOscTest, OversamplingAttenuatesAliases) {
 }
 
 TEST(OscSawTest, QualityZeroIsTheNaiveRamp) {
-    OscRig r("OscSaw", {441});
+    KindRig r("OscSaw", {441});
     const std::vector<double> wave = r.Run(400);
     // From 0 up by 2 f / 44100 per sample; the first wrap after half a period, then one per period.
     for (size_t i = 0; i < 50; ++i) EXPECT_NEAR(wave[i], 0.02 * static_cast<double>(i), 1e-9) << i;
@@ -359,7 +324,7 @@ TEST(OscSawTest, QualityZeroIsTheNaiveRamp) {
 }
 
 TEST(OscTriTest, QualityZeroFallsToMinusOneThenRisesToOne) {
-    OscRig r("OscTri", {441});
+    KindRig r("OscTri", {441});
     const std::vector<double> wave = r.Run(300);
     const double step = 4 * 441 / 44100.0;
     for (size_t i = 0; i <= 25; ++i) EXPECT_NEAR(wave[i], -step * static_cast<double>(i), 1e-9) << i;
@@ -384,7 +349,7 @@ TEST(OscPlsTest, WidthSetsTheShareOfTheLowLevel) {
         {0.0, kNone, 50},   {-0.5, kNone, 33}, {kNone, 0.25, 50},
     };
     for (const Case& c : cases) {
-        OscRig r("OscPls", {441, c.pm, c.width});
+        KindRig r("OscPls", {441, c.pm, c.width});
         const std::vector<double> wave = r.Run(300);
         int low = 0;
         for (size_t i = 100; i < 200; ++i) {
@@ -394,7 +359,7 @@ TEST(OscPlsTest, WidthSetsTheShareOfTheLowLevel) {
         EXPECT_NEAR(low, c.low, 1) << "width " << c.width << " pm " << c.pm;
     }
     // Width 0.5: -1 while sin < 0.5, so the first sample (sin 0) is low and +1 starts past 30 degrees.
-    OscRig r("OscPls", {441, kNone, 0.5});
+    KindRig r("OscPls", {441, kNone, 0.5});
     const std::vector<double> wave = r.Run(100);
     for (size_t i = 0; i < 100; ++i) {
         const double s = std::sin(2 * kPi * static_cast<double>(i) / 100);
@@ -405,7 +370,7 @@ TEST(OscPlsTest, WidthSetsTheShareOfTheLowLevel) {
 }
 
 TEST(OscCircleTest, HalfCircleArcs) {
-    OscRig r("OscCircle", {441});
+    KindRig r("OscCircle", {441});
     const std::vector<double> wave = r.Run(200);
     EXPECT_EQ(wave[0], 0.0);
     EXPECT_NEAR(wave[25], 1.0, 1e-12); // a quarter period later
@@ -417,7 +382,7 @@ TEST(OscCircleTest, HalfCircleArcs) {
         EXPECT_NEAR(wave[i], std::fmod(v, 4) > 2 ? -arc : arc, 1e-6) << i;
     }
     // A negative running angle gives 1 - u^2 < 0; the arc is clamped there instead of becoming NaN.
-    OscRig neg("OscCircle", {0, -0.5});
+    KindRig neg("OscCircle", {0, -0.5});
     for (double x : neg.Run(10)) EXPECT_EQ(x, 0.0);
 }
 
@@ -425,7 +390,7 @@ TEST(OversampledOscTest, FrequencyZeroHoldsAndNeverWraps) {
     const double held[] = {0.0, 0.0, 1.0, 0.0}; // saw, triangle, pulse, circle
     for (size_t i = 0; i < std::size(kOversampled); ++i) {
         for (uint32_t q : {0u, 3u}) {
-            OscRig r(kOversampled[i].name, {0});
+            KindRig r(kOversampled[i].name, {0});
             r.op->UnsignedValue(kOversampled[i].qualityValue) = q;
             const std::vector<double> wave = r.Run(600);
             for (size_t s = 300; s < wave.size(); ++s)
@@ -440,7 +405,7 @@ TEST(OversampledOscTest, ResetInputRestartsTheWave) {
         std::vector<double> in(kOversampled[i].name == std::string("OscPls") ? 4 : 3, kNone);
         in[0] = 700;
         in[reset[i]] = 0;
-        OscRig r(kOversampled[i].name, in);
+        KindRig r(kOversampled[i].name, in);
         r.op->UnsignedValue(kOversampled[i].qualityValue) = 2;
         const std::vector<double> first = r.Run(300);
         r.More(123);
@@ -457,8 +422,8 @@ TEST(OversampledOscTest, ResetInputRestartsTheWave) {
 
 TEST(OscSawTest, PhaseModulationShiftsTheWave) {
     // A constant modulation of a quarter cycle moves the angle by pi/2: half a period of the saw.
-    OscRig plain("OscSaw", {441});
-    OscRig shifted("OscSaw", {441, 0.25});
+    KindRig plain("OscSaw", {441});
+    KindRig shifted("OscSaw", {441, 0.25});
     const std::vector<double> a = plain.Run(400);
     const std::vector<double> b = shifted.Run(400);
     for (size_t i = 200; i < 300; ++i) EXPECT_NEAR(b[i], a[i + 50], 0.02 + 1e-9) << i;
@@ -493,7 +458,7 @@ std::vector<double> DrumInputs(double mix, double depth = 300, double seed = kNo
 }
 
 struct DrumRig {
-    OscRig rig;
+    KindRig rig;
     COp* op;
 
     explicit DrumRig(double mix, double depth = 300, double seed = kNone)
@@ -621,7 +586,7 @@ TEST(PercDrumTest, PitchEnvelopeSweepsTheTone) {
 
 TEST(FltHighLowTest, LowPassPassesDcHighPassBlocksIt) {
     for (uint32_t high : {0u, 1u}) {
-        OscRig r("FltHighLow", {1, 1000, 0.3});
+        KindRig r("FltHighLow", {1, 1000, 0.3});
         r.op->UnsignedValue(0) = high;
         const std::vector<double> y = r.Run(4000);
         EXPECT_NEAR(y.back(), high ? 0.0 : 1.0, 1e-6) << high;
@@ -629,7 +594,7 @@ TEST(FltHighLowTest, LowPassPassesDcHighPassBlocksIt) {
 }
 
 TEST(FltHighLowTest, FollowsTheToolkitAndItsControls) {
-    OscRig r("FltHighLow", {0, 500, 0.2, 0});
+    KindRig r("FltHighLow", {0, 500, 0.2, 0});
     r.op->UnsignedValue(0) = 1;
     r.g.Restart();
     COpTkFltHighLow ref;
@@ -653,7 +618,7 @@ TEST(FltHighLowTest, FollowsTheToolkitAndItsControls) {
 }
 
 TEST(FltHighLowTest, LowPassAttenuatesAboveTheCutoff) {
-    OscRig r("FltHighLow", {0, 200, 0});
+    KindRig r("FltHighLow", {0, 200, 0});
     r.g.Restart();
     double peak = 0;
     for (int i = 0; i < 4000; ++i) {
@@ -667,19 +632,19 @@ TEST(FltHighLowTest, LowPassAttenuatesAboveTheCutoff) {
 // ---------------------------------------------------------------------------------------------------
 
 TEST(OscAllocTest, ProcessAllocatesNothing) {
-    std::vector<std::unique_ptr<OscRig>> rigs;
+    std::vector<std::unique_ptr<KindRig>> rigs;
     for (const char* k : {"OscSin", "OscVar", "OscApprox"})
-        rigs.push_back(std::make_unique<OscRig>(k, std::vector<double>{440, 0.1}));
+        rigs.push_back(std::make_unique<KindRig>(k, std::vector<double>{440, 0.1}));
     for (const OversampledKind& k : kOversampled) {
         for (const double pm : {0.1, kNone}) {
-            rigs.push_back(std::make_unique<OscRig>(k.name, std::vector<double>{440, pm}));
+            rigs.push_back(std::make_unique<KindRig>(k.name, std::vector<double>{440, pm}));
             rigs.back()->op->UnsignedValue(k.qualityValue) = 4;
         }
     }
-    rigs.push_back(std::make_unique<OscRig>("OscPls", std::vector<double>{440, kNone, 0.3}));
-    rigs.push_back(std::make_unique<OscRig>("PercDrum", DrumInputs(0, 300, 3)));
-    OscRig& drum = *rigs.back();
-    rigs.push_back(std::make_unique<OscRig>("FltHighLow", std::vector<double>{0.5, 300, 0.1, 0}));
+    rigs.push_back(std::make_unique<KindRig>("OscPls", std::vector<double>{440, kNone, 0.3}));
+    rigs.push_back(std::make_unique<KindRig>("PercDrum", DrumInputs(0, 300, 3)));
+    KindRig& drum = *rigs.back();
+    rigs.push_back(std::make_unique<KindRig>("FltHighLow", std::vector<double>{0.5, 300, 0.1, 0}));
     for (auto& r : rigs) r->g.Restart();
     const long before = g_allocations.load();
     for (int i = 0; i < 3000; ++i) {

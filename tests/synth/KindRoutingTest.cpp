@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kNone = 1e300; // an input left unconnected (and marked optional, as a patch would)
+// kNone (an input left unconnected) is also marked optional here, as a patch would.
 const double kSemitone = std::pow(2.0, 1.0 / 12.0);
 
 // An operator of `kind` with `inputs` inputs and `outputs` outputs (0: the kind's default count) and

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kNone = 1e300; // an input left unconnected
 
 struct KindCase {
     const char* kind;

@@ -4,6 +4,8 @@
 #include "synth/Op.h"
 #include "synth/OpMan.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -31,5 +33,40 @@ struct TestGraph {
     void Step(COp* op) {
         SynthState::AdvanceSample();
         op->Process();
+    }
+};
+
+inline constexpr double kNone = 1e300; // an input left unconnected
+
+// One operator of the named kind with constant inputs (kNone: unconnected), its values set by the
+// caller before Restart().
+struct KindRig {
+    TestGraph g;
+    COp* op = nullptr;
+    std::vector<COp*> inputs;
+
+    KindRig(const char* kind, const std::vector<double>& in) {
+        op = g.Make(kind);
+        EXPECT_NE(op, nullptr) << kind;
+        inputs.assign(op->InputCount(), nullptr);
+        for (uint32_t i = 0; i < in.size(); ++i) {
+            if (in[i] == kNone) continue;
+            inputs[i] = g.Constant(in[i]);
+            op->Connect(i, inputs[i]);
+        }
+    }
+    void Set(uint32_t input, double v) { inputs[input]->SetOutput(0, v); }
+    // `n` samples of output `out`, starting after a restart.
+    std::vector<double> Run(size_t n, uint32_t out = 0) {
+        g.Restart();
+        return More(n, out);
+    }
+    std::vector<double> More(size_t n, uint32_t out = 0) {
+        std::vector<double> r(n);
+        for (double& x : r) {
+            g.Step(op);
+            x = op->Output(out);
+        }
+        return r;
     }
 };

@@ -1,5 +1,5 @@
 # The synthesizer: the operator graph, patch files, the registry and the operator kinds.
-qv_test(synth_tests synth/OpTest.cpp synth/PatchTest.cpp synth/RegistryTest.cpp synth/KindTest.cpp synth/KindFltTest.cpp
+qv_test(synth_tests synth/OpTest.cpp synth/PatchTest.cpp synth/RegistryTest.cpp synth/KindTest.cpp
         synth/ScheduleTest.cpp)
 target_link_libraries(synth_tests PRIVATE synth)
 target_compile_definitions(synth_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -24,6 +24,10 @@ target_link_libraries(synth_env_tests PRIVATE synth)
 # Oscillator kinds, the drum voice and the resonant high/low filter.
 qv_test(synth_osc_tests synth/KindOscTest.cpp)
 target_link_libraries(synth_osc_tests PRIVATE synth)
+
+# Filter kinds.
+qv_test(synth_flt_tests synth/KindFltTest.cpp)
+target_link_libraries(synth_flt_tests PRIVATE synth)
 
 # Routing, selection and counter kinds.
 qv_test(synth_routing_tests synth/KindRoutingTest.cpp)
