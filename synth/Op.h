@@ -140,6 +140,13 @@ class COp {
     void AddValue(uint32_t& field) { m_unsignedValues.push_back(&field); }
     void AddValue(double& field) { m_doubleValues.push_back(&field); }
     void SetOptional(uint32_t i) { m_inputs[i].flags |= kInputOptional; }
+    // The four state values of a two-pole section (x1, x2, y1, y2), registered in that order.
+    template <class Section> void AddSectionValues(Section& s) {
+        AddValue(s.x1);
+        AddValue(s.x2);
+        AddValue(s.y1);
+        AddValue(s.y2);
+    }
 
     // The close of every kind's constructor: state cleared, derived state computed, validity known.
     void Finish() {

@@ -21,11 +21,7 @@ class COpFltAllpass1 final : public COp {
     void Process() override {
         if (!BeginProcess()) return;
         const double x = In(IN_SIGNAL);
-        const double c = In(IN_COEFFICIENT);
-        if (c != m_coefficient) {
-            m_coefficient = c;
-            Prepare();
-        }
+        if (StoreChange(m_coefficient, In(IN_COEFFICIENT))) Prepare();
         const double y = m_state - m_k * x;
         m_state = x + m_k * y;
         m_outputs[OUT_SIGNAL] = y;

@@ -8,10 +8,7 @@ class COpFltAllpass2 final : public COp {
     enum EOutput { OUT_SIGNAL, OUTPUTS };
 
     COpFltAllpass2() : COp(INPUTS, OUTPUTS) {
-        AddValue(m_x1);
-        AddValue(m_x2);
-        AddValue(m_y1);
-        AddValue(m_y2);
+        AddSectionValues(m_s);
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
@@ -22,7 +19,7 @@ class COpFltAllpass2 final : public COp {
     }
     void Reset() override {
         COp::Reset();
-        m_x1 = m_x2 = m_y1 = m_y2 = 0.0;
+        m_s = {};
     }
     void Process() override {
         if (!BeginProcess()) return;
@@ -30,19 +27,13 @@ class COpFltAllpass2 final : public COp {
         const double frequency = In(IN_FREQUENCY);
         const double radius = In(IN_RADIUS);
         // The radius first: a new frequency takes the radius stored at that time.
-        if (radius != m_radius) {
-            m_radius = radius;
-            SetRadius();
-        }
-        if (frequency != m_frequency) {
-            m_frequency = frequency;
-            SetFrequency();
-        }
-        const double y = m_r2 * x + m_a * m_x1 + m_x2 - m_a * m_y1 - m_r2 * m_y2;
-        m_x2 = m_x1;
-        m_x1 = x;
-        m_y2 = m_y1;
-        m_y1 = y;
+        if (StoreChange(m_radius, radius)) SetRadius();
+        if (StoreChange(m_frequency, frequency)) SetFrequency();
+        const double y = m_r2 * x + m_a * m_s.x1 + m_s.x2 - m_a * m_s.y1 - m_r2 * m_s.y2;
+        m_s.x2 = m_s.x1;
+        m_s.x1 = x;
+        m_s.y2 = m_s.y1;
+        m_s.y1 = y;
         m_outputs[OUT_SIGNAL] = y;
     }
 
@@ -51,7 +42,9 @@ class COpFltAllpass2 final : public COp {
     // The angle is the frequency input over the sample rate, without 2π.
     void SetFrequency() { m_a = -2.0 * m_radius * std::cos(m_frequency / kSampleRate); }
 
-    double m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
+    struct {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    } m_s; // the last two inputs and outputs
     double m_a = 0, m_r2 = 0;
     // The controls of the last change.
     double m_frequency = 0;

@@ -11,10 +11,7 @@ class COpFltHighLow final : public COp {
     COpFltHighLow() : COp(INPUTS, OUTPUTS) {
         SetOptional(IN_RESET);
         AddValue(m_highPass);
-        AddValue(m_filter.x1);
-        AddValue(m_filter.x2);
-        AddValue(m_filter.y1);
-        AddValue(m_filter.y2);
+        AddSectionValues(m_filter);
         Finish();
     }
     COp* Clone() const override { return CloneOf(*this); }
@@ -30,11 +27,7 @@ class COpFltHighLow final : public COp {
         const double x = In(IN_SIGNAL);
         const double cutoff = In(IN_CUTOFF);
         const double resonance = In(IN_RESONANCE);
-        if (cutoff != m_cutoff || resonance != m_resonance) {
-            m_cutoff = cutoff;
-            m_resonance = resonance;
-            Prepare();
-        }
+        if (StoreChange(m_cutoff, cutoff) | StoreChange(m_resonance, resonance)) Prepare();
         m_outputs[OUT_SIGNAL] = m_filter.Step(x);
     }
 

@@ -33,11 +33,7 @@ class COpFltLow0 final : public COp {
         if (!BeginProcess()) return;
         if (Connected(IN_RESET) && In(IN_RESET) > 0.0) Reset();
         const double x = In(IN_SIGNAL);
-        const double cutoff = In(IN_CUTOFF);
-        if (cutoff != m_cutoff) {
-            m_cutoff = cutoff;
-            Prepare();
-        }
+        if (StoreChange(m_cutoff, In(IN_CUTOFF))) Prepare();
         m_v = (x - m_y) * m_k + m_v;
         m_y = m_y + m_v;
         m_outputs[OUT_SIGNAL] = m_y;

@@ -31,11 +31,7 @@ class COpFltRes0 final : public COp {
         const double x = In(IN_SIGNAL);
         const double cutoff = In(IN_CUTOFF);
         const double resonance = In(IN_RESONANCE);
-        if (cutoff != m_cutoff || resonance != m_resonance) {
-            m_cutoff = cutoff;
-            m_resonance = resonance;
-            Prepare();
-        }
+        if (StoreChange(m_cutoff, cutoff) | StoreChange(m_resonance, resonance)) Prepare();
         const double b0 = m_b0, b1 = m_b1;
         m_b0 = b0 + (m_fb * (b0 - b1) + (x - b0)) * m_f;
         m_b1 = b1 + m_f * (m_b0 - b1);

@@ -13,6 +13,14 @@
         return new cls();                                                                                    \
     }
 
+// A control input against its copy at the last change: stores `now` and returns true when it differs.
+// Combine several with | (not ||) so that every one is stored.
+inline bool StoreChange(double& stored, double now) {
+    if (now == stored) return false;
+    stored = now;
+    return true;
+}
+
 // Rounding to nearest with halves away from zero, and the clamp the kinds share.
 inline double OpRound(double x) {
     return std::round(x);

@@ -93,3 +93,57 @@ TEST(FltRes0Test, ThreeOutputsSplitTheSignal) {
     KindRig band("FltRes0", {0, 2000, 0.5}); // resonance lifts the band around the cutoff
     EXPECT_GT(SineRms(band, 2000, 1), SineRms(band, 200, 1) * 3);
 }
+
+TEST(FltBiquadTest, EachDesignShapesTheSpectrumItShould) {
+    const auto rms = [](uint32_t type, double hz, double gainDb = 0) {
+        KindRig r("FltBiquad", {0, 1000, 1, gainDb});
+        r.op->UnsignedValue(0) = type;
+        return SineRms(r, hz);
+    };
+    EXPECT_NEAR(rms(0, 50), kSineRms, 0.01);    // low-pass
+    EXPECT_LT(rms(0, 10000), 0.02);
+    EXPECT_LT(rms(1, 50), 0.01);                // high-pass
+    EXPECT_NEAR(rms(1, 10000), kSineRms, 0.02);
+    EXPECT_LT(rms(2, 50), 0.05);                // band-pass
+    EXPECT_NEAR(rms(2, 1000), kSineRms, 0.01);
+    EXPECT_LT(rms(3, 1000), 0.01);              // notch
+    EXPECT_NEAR(rms(3, 50), kSineRms, 0.01);
+    EXPECT_NEAR(rms(4, 1000, 12) / kSineRms, std::pow(10, 12.0 / 20), 0.02); // peaking boosts 12 dB
+    EXPECT_NEAR(rms(4, 1000, -12) / kSineRms, std::pow(10, 12.0 / 20), 0.02) << "the gain's sign is dropped";
+    EXPECT_NEAR(rms(5, 50, 6) / kSineRms, std::pow(10, 6.0 / 20), 0.02);  // low shelf
+    EXPECT_NEAR(rms(5, 15000, 6), kSineRms, 0.02);
+    EXPECT_NEAR(rms(6, 15000, 6) / kSineRms, std::pow(10, 6.0 / 20), 0.03); // high shelf
+    EXPECT_NEAR(rms(6, 50, 6), kSineRms, 0.02);
+    EXPECT_EQ(rms(9, 1000), 0) << "an unknown design leaves the coefficients of frequency 0: silence";
+    KindRig dc("FltBiquad", {1, 0, 1, 0}); // frequency 0: α at its limit, no NaN
+    EXPECT_EQ(dc.Run(10).back(), 0);
+}
+
+TEST(FltMoogTest, UnitGainAtRestResonanceLiftsTheCutoff) {
+    KindRig dc("FltMoog", {1, 1000, 0});
+    EXPECT_NEAR(dc.Run(20000).back(), 0.35013 * std::pow(1.3, 4), 1e-9) << "the stages' gain: 1.0000063";
+    KindRig low("FltMoog", {0, 500, 0});
+    EXPECT_NEAR(SineRms(low, 50), kSineRms, 0.05);
+    EXPECT_LT(SineRms(low, 8000), 0.01);
+    KindRig plain("FltMoog", {0, 2000, 0}), resonant("FltMoog", {0, 2000, 0.9});
+    EXPECT_GT(SineRms(resonant, 2000) / SineRms(resonant, 50), 2 * SineRms(plain, 2000) / SineRms(plain, 50))
+        << "resonance lifts the cutoff over the pass band";
+}
+
+TEST(FltEq3Test, UnitGainsDelayByThreeSamplesAndTheBandsSplit) {
+    KindRig flat("FltEq3", {0, 300, 3000, 1, 1, 1});
+    flat.g.Restart();
+    std::vector<double> in, out;
+    for (int i = 0; i < 200; ++i) {
+        in.push_back(std::sin(i * 0.37) + 0.25 * std::cos(i * 2.1));
+        flat.Set(0, in.back());
+        out.push_back(Next(flat));
+    }
+    for (size_t i = 3; i < in.size(); ++i) EXPECT_NEAR(out[i], in[i - 3], 1e-9) << i;
+    KindRig low("FltEq3", {0, 300, 3000, 1, 0, 0});
+    EXPECT_NEAR(SineRms(low, 30), kSineRms, 0.03);
+    EXPECT_LT(SineRms(low, 10000), 0.01);
+    KindRig high("FltEq3", {0, 300, 3000, 0, 0, 1});
+    EXPECT_LT(SineRms(high, 30), 0.01);
+    EXPECT_NEAR(SineRms(high, 15000), kSineRms, 0.05);
+}
