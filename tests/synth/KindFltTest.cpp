@@ -147,3 +147,76 @@ TEST(FltEq3Test, UnitGainsDelayByThreeSamplesAndTheBandsSplit) {
     EXPECT_LT(SineRms(high, 30), 0.01);
     EXPECT_NEAR(SineRms(high, 15000), kSineRms, 0.05);
 }
+
+TEST(FltDelayTest, SchroederAllpassEchoesAndKeepsTheEnergy) {
+    // An impulse through a 10-sample allpass of gain 0.5: −g at once, then (1 − g²) after 10 samples,
+    // then echoes every 10 samples; the energy of it all is 1.
+    KindRig r("FltAllpass", {1, 0.5, 10});
+    std::vector<double> out = r.Run(1);
+    r.Set(0, 0);
+    for (double y : r.More(2000)) out.push_back(y);
+    EXPECT_DOUBLE_EQ(out[0], -0.5);
+    EXPECT_DOUBLE_EQ(out[10], 1 - 0.25);
+    EXPECT_DOUBLE_EQ(out[20], 0.75 * 0.5);
+    for (int i : {1, 5, 9, 11, 19}) EXPECT_EQ(out[i], 0) << i;
+    double energy = 0;
+    for (double y : out) energy += y * y;
+    EXPECT_NEAR(energy, 1, 1e-9);
+}
+
+TEST(FltDelayTest, CombAddsTheDelayedInputAndTakesOffTheDelayedOutput) {
+    // Feed-forward: y = x + 0.5 x[n − 4]; feedback: y = x − 0.5 y[n − 3] (fractional delays read n and
+    // n + 1 back by the fraction).
+    KindRig ff("FltComb", {1, 0.5, 0, 4, 0});
+    std::vector<double> a = ff.Run(1);
+    ff.Set(0, 0);
+    for (double y : ff.More(8)) a.push_back(y);
+    EXPECT_EQ(a, (std::vector<double>{1, 0, 0, 0, 0.5, 0, 0, 0, 0}));
+    KindRig fb("FltComb", {1, 0, 0.5, 0, -3}); // the feedback delay's sign is dropped
+    std::vector<double> b = fb.Run(1);
+    fb.Set(0, 0);
+    for (double y : fb.More(6)) b.push_back(y);
+    EXPECT_EQ(b, (std::vector<double>{1, 0, 0, -0.5, 0, 0, 0.25}));
+    KindRig half("FltComb", {1, 1, 0, 2.5, 0}); // 2.5 samples: half at 2, half at 3
+    std::vector<double> c = half.Run(1);
+    half.Set(0, 0);
+    for (double y : half.More(4)) c.push_back(y);
+    EXPECT_EQ(c, (std::vector<double>{1, 0, 0.5, 0.5, 0}));
+}
+
+TEST(FltDelayTest, LongDelaysAreClampedNotAllocatedWithoutBound) {
+    for (double delay : {1e12, -1e300, std::nan(""), 1e300 * 10}) {
+        KindRig r("FltComb", {1, 1, 1, delay, delay});
+        for (double y : r.Run(100)) EXPECT_TRUE(std::isfinite(y)) << delay;
+        KindRig a("FltAllpass", {1, 0.5, delay});
+        for (double y : a.Run(100)) EXPECT_TRUE(std::isfinite(y)) << delay;
+    }
+}
+
+TEST(FltTB303Test, LowPassWithTheGainOfItsPole) {
+    KindRig dc("FltTB303", {1, 800, 0.2});
+    EXPECT_NEAR(dc.Run(20000).back(), 1, 1e-6) << "g = 1 − a − b: unit gain at rest";
+    KindRig low("FltTB303", {0, 400, 0});
+    EXPECT_LT(SineRms(low, 12000), 0.1 * SineRms(low, 50));
+}
+
+TEST(FltTapsTest, FeedForwardAndFeedbackTaps) {
+    // Three taps: 1, 0.5, 0.25.
+    KindRig ff("FltFForw", {1, 0, 1});
+    ff.op->ResizeInputs(5);
+    for (uint32_t k = 0; k < 3; ++k) ff.op->Connect(2 + k, ff.g.Constant(1.0 / (1 << k)));
+    ff.g.Restart();
+    EXPECT_EQ(ff.op->Output(1), 3) << "the tap count";
+    std::vector<double> a = ff.More(1);
+    ff.Set(0, 0);
+    for (double y : ff.More(4)) a.push_back(y);
+    EXPECT_EQ(a, (std::vector<double>{1, 0.5, 0.25, 0, 0}));
+
+    KindRig fb("FltFBack", {1, 0, 0.5}); // y = x + 0.5 y[n − 1]
+    std::vector<double> b = fb.Run(1);
+    fb.Set(0, 0);
+    for (double y : fb.More(3)) b.push_back(y);
+    EXPECT_EQ(b, (std::vector<double>{1, 0.5, 0.25, 0.125}));
+    fb.Set(1, 1); // reset: the history goes
+    EXPECT_EQ(fb.More(1)[0], 0);
+}

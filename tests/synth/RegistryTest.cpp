@@ -46,8 +46,8 @@ std::map<std::string, KindRow> ReadTable() {
 // Kinds of the table that are not built yet.
 const std::set<std::string> kPending = {
     "Buffer", "Chorus", "Clip", "Compress", "Delay", "Distort", "FileWavIn", "FileWavOut",
-    "Flanger", "FltAllpass", "FltComb", "FltFBack", "FltFForw", "FltFFT",
-    "FltTB303", "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
+    "Flanger", "FltFFT",
+    "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
     "MidiInKey", "MidiOut", "Phaser", "Reducer", "Reverb", "SeqCell1D", "SeqColl1D", "SeqFibo",
     "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "Shaper", "TransFFT",
 };
