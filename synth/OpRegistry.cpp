@@ -26,6 +26,7 @@ bool COpRegistry::Has(std::string_view name) const {
 #include "synth/kinds/KindsArith.inc"
 #include "synth/kinds/KindsEnv.inc"
 #include "synth/kinds/KindsFlt.inc"
+#include "synth/kinds/KindsFx.inc"
 #include "synth/kinds/KindsOsc.inc"
 #undef QV_OP_KIND
 
@@ -34,6 +35,7 @@ void RegisterAllKinds(COpRegistry& registry) {
 #include "synth/kinds/KindsArith.inc"
 #include "synth/kinds/KindsEnv.inc"
 #include "synth/kinds/KindsFlt.inc"
+#include "synth/kinds/KindsFx.inc"
 #include "synth/kinds/KindsOsc.inc"
 #undef QV_OP_KIND
 }

@@ -45,11 +45,11 @@ std::map<std::string, KindRow> ReadTable() {
 
 // Kinds of the table that are not built yet.
 const std::set<std::string> kPending = {
-    "Buffer", "Chorus", "Clip", "Compress", "Delay", "Distort", "FileWavIn", "FileWavOut",
-    "Flanger", "FltFFT",
+    "Buffer", "Chorus", "Compress", "FileWavIn", "FileWavOut",
+    "FltFFT",
     "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
-    "MidiInKey", "MidiOut", "Phaser", "Reducer", "Reverb", "SeqCell1D", "SeqColl1D", "SeqFibo",
-    "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "Shaper", "TransFFT",
+    "MidiInKey", "MidiOut", "Phaser", "Reverb", "SeqCell1D", "SeqColl1D", "SeqFibo",
+    "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
 };
 
 TEST(RegistryTest, TableHasAllKinds) {

@@ -29,6 +29,10 @@ target_link_libraries(synth_osc_tests PRIVATE synth)
 qv_test(synth_flt_tests synth/KindFltTest.cpp)
 target_link_libraries(synth_flt_tests PRIVATE synth)
 
+# Effect kinds.
+qv_test(synth_fx_tests synth/KindFxTest.cpp)
+target_link_libraries(synth_fx_tests PRIVATE synth)
+
 # Routing, selection and counter kinds.
 qv_test(synth_routing_tests synth/KindRoutingTest.cpp)
 target_link_libraries(synth_routing_tests PRIVATE synth)

@@ -1,0 +1,107 @@
+// Effect kinds: delays read before they write, and the static curves at the points that define them.
+#include "SynthTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The outputs for an impulse: 1 in the first sample, then 0.
+std::vector<double> Impulse(KindRig& r, size_t n) {
+    std::vector<double> out = r.Run(1);
+    r.Set(0, 0);
+    for (double y : r.More(n - 1)) out.push_back(y);
+    return out;
+}
+
+// The output of a one-input curve for each x.
+std::vector<double> Curve(const char* kind, uint32_t value, const std::vector<double>& xs,
+                          const std::vector<double>& more = {}) {
+    std::vector<double> inputs = {0};
+    inputs.insert(inputs.end(), more.begin(), more.end());
+    KindRig r(kind, inputs);
+    if (r.op->UnsignedValueCount()) r.op->UnsignedValue(0) = value;
+    r.g.Restart();
+    std::vector<double> ys;
+    for (double x : xs) {
+        r.Set(0, x);
+        ys.push_back(r.More(1)[0]);
+    }
+    return ys;
+}
+
+} // namespace
+
+TEST(DelayTest, WholeAndFractionalAndAZeroDelayKeepsTheLast) {
+    KindRig whole("Delay", {1, 100});
+    const std::vector<double> out = Impulse(whole, 202);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i == 100 ? 1 : 0) << i;
+    whole.Set(1, 0); // ignored: still 100
+    whole.g.Restart();
+    whole.Set(0, 1);
+    std::vector<double> again = whole.More(1);
+    whole.Set(0, 0);
+    for (double y : whole.More(100)) again.push_back(y);
+    EXPECT_EQ(again[100], 1);
+
+    KindRig fractional("Delay", {1, 2.5});
+    fractional.op->UnsignedValue(0) = 1;
+    EXPECT_EQ(Impulse(fractional, 5), (std::vector<double>{0, 0, 0.5, 0.5, 0}));
+}
+
+TEST(FlangerTest, DryWhenUnmixedTheDelayedSignalWhenFullyMixed) {
+    KindRig dry("Flanger", {1, 0, 0.5, 10, 3, 0.7});
+    EXPECT_EQ(Impulse(dry, 4), (std::vector<double>{1, 0, 0, 0}));
+    KindRig wet("Flanger", {1, 1, 0, 10, 0, 0}); // base delay 10, no depth, no feedback
+    const std::vector<double> out = Impulse(wet, 12);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i == 10 ? 1 : 0) << i;
+}
+
+TEST(CurveTest, DistortSaturatesWithTheHardnessAsItsSmallSignalGain) {
+    const std::vector<double> y = Curve("Distort", 0, {0, 1e-6, -1e-6, 1e6, -1e6}, {3});
+    EXPECT_EQ(y[0], 0);
+    EXPECT_NEAR(y[1], 3e-6, 1e-10);
+    EXPECT_EQ(y[2], -y[1]);
+    EXPECT_NEAR(y[3], 1, 1e-5);
+    EXPECT_NEAR(y[4], -1, 1e-5);
+}
+
+TEST(CurveTest, ShaperCurves) {
+    const double c = 0.686306 * 0.5, h = std::exp(-0.75 * std::sqrt(0.5));
+    const struct {
+        uint32_t curve;
+        double at1, atHalf;
+    } cases[] = {
+        {0, 1, 0.75 - 0.0625},
+        {1, 1, 0.125},
+        {2, std::sin(1.0), std::sin(0.5)},
+        {3, 0.686306 - 0.15 * 0.686306 * 0.686306 + 0.15 * std::pow(0.686306, 3), c - 0.15 * c * c + 0.15 * c * c * c},
+        {4,
+         (std::exp(0.686306) - std::exp(-0.686306 * (1 + std::exp(-0.75)))) / (std::exp(0.686306) + std::exp(-0.686306)),
+         (std::exp(c) - std::exp(-c * (1 + h))) / (std::exp(c) + std::exp(-c))},
+        {7, 1, 0.5},
+    };
+    for (const auto& k : cases) {
+        const std::vector<double> y = Curve("Shaper", k.curve, {1, 0.5});
+        EXPECT_DOUBLE_EQ(y[0], k.at1) << k.curve;
+        EXPECT_DOUBLE_EQ(y[1], k.atHalf) << k.curve;
+    }
+}
+
+TEST(CurveTest, ClipClampsOrFoldsBetweenItsBoundsInEitherOrder) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const std::vector<double> xs = {0.5, 1.5, 3, -1.5, -7, inf, nan};
+    EXPECT_EQ(Curve("Clip", 0, xs, {1, -1}), (std::vector<double>{0.5, 1, 1, -1, -1, 0, 0}));
+    EXPECT_EQ(Curve("Clip", 1, xs, {-1, 1}), (std::vector<double>{0.5, 0.5, -1, -0.5, 1, 0, 0}));
+    EXPECT_EQ(Curve("Clip", 1, {5, -5}, {2, 2}), (std::vector<double>{2, 2})) << "no room: the bound";
+}
+
+TEST(CurveTest, ReducerQuantizesTowardZero) {
+    const std::vector<double> y = Curve("Reducer", 0, {0.75, -0.75, 0.75}, {0.5});
+    EXPECT_EQ(y[0], 0.5);
+    EXPECT_EQ(y[1], -0.5);
+    EXPECT_EQ(Curve("Reducer", 0, {0.37}, {0}), (std::vector<double>{0.37})) << "step 0: unchanged";
+}
