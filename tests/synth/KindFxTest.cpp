@@ -105,3 +105,54 @@ TEST(CurveTest, ReducerQuantizesTowardZero) {
     EXPECT_EQ(y[1], -0.5);
     EXPECT_EQ(Curve("Reducer", 0, {0.37}, {0}), (std::vector<double>{0.37})) << "step 0: unchanged";
 }
+
+TEST(CompressTest, RatioZeroDelaysByOneAndAboveTheThresholdTheGainFalls) {
+    KindRig plain("Compress", {0, 0.1, 0, 5, 50});
+    plain.g.Restart();
+    std::vector<double> in, out;
+    for (int i = 0; i < 50; ++i) {
+        in.push_back(std::sin(i * 0.3));
+        plain.Set(0, in.back());
+        out.push_back(plain.More(1)[0]);
+    }
+    EXPECT_EQ(out[0], 0);
+    for (size_t i = 1; i < in.size(); ++i) EXPECT_EQ(out[i], in[i - 1]) << i;
+
+    // A constant 1: the level settles at sqrt(1/9), and the gain at 1 − (level − threshold) × ratio.
+    KindRig squeezed("Compress", {1, 0.1, 1, 5, 50});
+    const double level = std::sqrt((1 + 1e-7) / 9);
+    EXPECT_NEAR(squeezed.Run(2000).back(), 1 - (level - 0.1), 1e-9);
+    EXPECT_NEAR(squeezed.op->Output(1), level, 1e-9);
+}
+
+TEST(ReverbTest, SizeSetsTheDelaysAndTheDecayTimeTheTail) {
+    // Size 1000: the lines are 2002, 3003, 5005 (allpass) and 2002, 3003, 5005, 7007 (comb) long; the
+    // impulse leaves the three allpasses as (−0.7)³ at once, and nothing comes back before 2002.
+    // Without diffusion (gain and feedback 0) the allpass lines are plain delays and only the combs ring.
+    const auto response = [](double time, double diffusion = 0.7) {
+        KindRig r("Reverb", {1, 1000, time, diffusion, diffusion});
+        std::vector<double> out = r.Run(1);
+        r.Set(0, 0);
+        for (double y : r.More(88200)) out.push_back(y);
+        return out;
+    };
+    const auto energy = [](const std::vector<double>& out, int from, int to) {
+        double e = 0;
+        for (int i = from; i < to; ++i) e += out[i] * out[i];
+        return e;
+    };
+    const std::vector<double> out = response(44100);
+    EXPECT_NEAR(out[0], -0.343, 1e-12);
+    for (int i = 1; i < 2002; ++i) ASSERT_EQ(out[i], 0) << i;
+    EXPECT_NE(out[2002], 0);
+    EXPECT_LT(energy(out, 80000, 88200), energy(out, 0, 8000) / 100) << "the tail dies away";
+    const std::vector<double> longer = response(44100, 0), shorter = response(11025, 0);
+    EXPECT_LT(energy(longer, 60000, 68000), energy(longer, 20000, 28000) / 1000) << "60 dB per decay time";
+    EXPECT_LT(energy(shorter, 20000, 28000), energy(longer, 20000, 28000) / 1000) << "a shorter decay time";
+
+    KindRig r("Reverb", {1, 1000, 44100});
+    r.Run(100);
+    r.Set(0, 0);
+    r.op->Connect(5, r.g.Constant(1)); // reset: the lines are cleared
+    for (double y : r.More(10)) EXPECT_EQ(y, 0);
+}

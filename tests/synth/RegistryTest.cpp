@@ -45,10 +45,10 @@ std::map<std::string, KindRow> ReadTable() {
 
 // Kinds of the table that are not built yet.
 const std::set<std::string> kPending = {
-    "Buffer", "Chorus", "Compress", "FileWavIn", "FileWavOut",
+    "Buffer", "Chorus", "FileWavIn", "FileWavOut",
     "FltFFT",
     "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
-    "MidiInKey", "MidiOut", "Phaser", "Reverb", "SeqCell1D", "SeqColl1D", "SeqFibo",
+    "MidiInKey", "MidiOut", "Phaser", "SeqCell1D", "SeqColl1D", "SeqFibo",
     "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
 };
 
