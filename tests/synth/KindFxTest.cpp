@@ -156,3 +156,21 @@ TEST(ReverbTest, SizeSetsTheDelaysAndTheDecayTimeTheTail) {
     r.op->Connect(5, r.g.Constant(1)); // reset: the lines are cleared
     for (double y : r.More(10)) EXPECT_EQ(y, 0);
 }
+
+TEST(PhaserTest, StagesTurnThePhaseNotTheLevel) {
+    // Without feedback and with the stages alone (mix 1) the chain is an allpass: an impulse keeps
+    // its energy.
+    KindRig chain("Phaser", {1, 1, 0, 4, 300, 0, 0});
+    std::vector<double> out = chain.Run(1);
+    chain.Set(0, 0);
+    for (double y : chain.More(4000)) out.push_back(y);
+    double energy = 0;
+    for (double y : out) energy += y * y;
+    EXPECT_NEAR(energy, 1, 1e-6);
+    // Zero stages: the signal as it is, whatever the mix.
+    KindRig none("Phaser", {0.25, 0.5, 0, 0, 300, 0, 0});
+    EXPECT_EQ(none.Run(3), (std::vector<double>{0.25, 0.25, 0.25}));
+    // A stage count beyond the most is clamped, not allocated.
+    KindRig huge("Phaser", {1, 1, 0, 1e12, 300, 0, 0});
+    EXPECT_TRUE(std::isfinite(huge.Run(2).back()));
+}

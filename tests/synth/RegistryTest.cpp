@@ -48,7 +48,7 @@ const std::set<std::string> kPending = {
     "Buffer", "Chorus", "FileWavIn", "FileWavOut",
     "FltFFT",
     "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
-    "MidiInKey", "MidiOut", "Phaser", "SeqCell1D", "SeqColl1D", "SeqFibo",
+    "MidiInKey", "MidiOut", "SeqCell1D", "SeqColl1D", "SeqFibo",
     "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
 };
 
