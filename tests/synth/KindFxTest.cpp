@@ -174,3 +174,36 @@ TEST(PhaserTest, StagesTurnThePhaseNotTheLevel) {
     KindRig huge("Phaser", {1, 1, 0, 1e12, 300, 0, 0});
     EXPECT_TRUE(std::isfinite(huge.Run(2).back()));
 }
+
+TEST(BufferTest, PairsWriteStoreAddOrMultiplyAndTheReadWraps) {
+    // Size 8; one pair writes 5 at index 3; the read runs before the writes of the same sample.
+    KindRig r("Buffer", {3, 8, kNone, 5, 3});
+    EXPECT_EQ(r.Run(2), (std::vector<double>{0, 5}));
+    r.Set(0, 11); // 11 mod 8
+    EXPECT_EQ(r.More(1)[0], 5);
+    r.Set(0, -5); // raised by 8
+    EXPECT_EQ(r.More(1)[0], 5);
+
+    KindRig add("Buffer", {3, 8, kNone, 2, 3});
+    add.op->UnsignedValue(1) = 1; // pair 0 adds
+    EXPECT_EQ(add.Run(4), (std::vector<double>{0, 2, 4, 6}));
+    KindRig times("Buffer", {3, 8, kNone, 2, 3});
+    times.op->UnsignedValue(1) = 2; // pair 0 multiplies: the slot stays 0
+    EXPECT_EQ(times.Run(3), (std::vector<double>{0, 0, 0}));
+
+    KindRig between("Buffer", {2.5, 8, kNone, 4, 3});
+    between.op->UnsignedValue(0) = 1; // interpolated: half of slot 2 and half of slot 3
+    EXPECT_EQ(between.Run(2), (std::vector<double>{0, 2}));
+
+    KindRig negative("Buffer", {0, 8, kNone, 9, -8}); // round(−8) mod 8 is −0: slot 0
+    EXPECT_EQ(negative.Run(2), (std::vector<double>{0, 9}));
+    KindRig skipped("Buffer", {7, 8, kNone, 9, -1}); // a negative place is skipped
+    EXPECT_EQ(skipped.Run(2), (std::vector<double>{0, 0}));
+}
+
+TEST(BufferTest, HugeOrBrokenSizesAreHeldNotAllocatedWithoutBound) {
+    for (double size : {1e12, -1e300, std::nan(""), 0.0}) {
+        KindRig r("Buffer", {5, size, kNone, 1, 5});
+        for (double y : r.Run(3)) EXPECT_TRUE(std::isfinite(y)) << size;
+    }
+}

@@ -45,7 +45,7 @@ std::map<std::string, KindRow> ReadTable() {
 
 // Kinds of the table that are not built yet.
 const std::set<std::string> kPending = {
-    "Buffer", "Chorus", "FileWavIn", "FileWavOut",
+    "Chorus", "FileWavIn", "FileWavOut",
     "FltFFT",
     "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
     "MidiInKey", "MidiOut", "SeqCell1D", "SeqColl1D", "SeqFibo",
