@@ -195,6 +195,13 @@ class COp {
             return InDemand(i);
         return *m_inputs[i].value;
     }
+    // The source's output as it stands, without running the source (for a Reset that takes an
+    // input's value); 0 when unconnected.
+    double Peek(uint32_t i) const {
+        const CInput& in = m_inputs[i];
+        const auto idx = static_cast<uint32_t>(in.sourceOutput);
+        return in.source && idx < in.source->m_outputCount ? in.source->m_outputs[idx] : 0.0;
+    }
     // Runs the source only (its value is not needed).
     void Pull(uint32_t i) const {
         if (SynthState::g_mode != SynthState::EMode::FLAT) [[unlikely]]

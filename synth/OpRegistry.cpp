@@ -28,6 +28,7 @@ bool COpRegistry::Has(std::string_view name) const {
 #include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsFx.inc"
 #include "synth/kinds/KindsOsc.inc"
+#include "synth/kinds/KindsSeq.inc"
 #undef QV_OP_KIND
 
 void RegisterAllKinds(COpRegistry& registry) {
@@ -37,5 +38,6 @@ void RegisterAllKinds(COpRegistry& registry) {
 #include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsFx.inc"
 #include "synth/kinds/KindsOsc.inc"
+#include "synth/kinds/KindsSeq.inc"
 #undef QV_OP_KIND
 }

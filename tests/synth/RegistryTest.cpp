@@ -48,8 +48,8 @@ const std::set<std::string> kPending = {
     "Chorus", "FileWavIn", "FileWavOut",
     "FltFFT",
     "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
-    "MidiInKey", "MidiOut", "SeqCell1D", "SeqColl1D", "SeqFibo",
-    "SeqLog", "SeqMandel", "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
+    "MidiInKey", "MidiOut", "SeqCell1D", "SeqColl1D",
+    "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
 };
 
 TEST(RegistryTest, TableHasAllKinds) {

@@ -33,6 +33,10 @@ target_link_libraries(synth_flt_tests PRIVATE synth)
 qv_test(synth_fx_tests synth/KindFxTest.cpp)
 target_link_libraries(synth_fx_tests PRIVATE synth)
 
+# Sequencer kinds.
+qv_test(synth_seq_tests synth/KindSeqTest.cpp)
+target_link_libraries(synth_seq_tests PRIVATE synth)
+
 # Routing, selection and counter kinds.
 qv_test(synth_routing_tests synth/KindRoutingTest.cpp)
 target_link_libraries(synth_routing_tests PRIVATE synth)
