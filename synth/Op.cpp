@@ -102,10 +102,9 @@ void COp::Defer() {
 
 void COp::TraceRun() {
     COpTrace& trace = *SynthState::g_trace;
-    if (m_lastTick == SynthState::g_sampleCounter) {
-        if (m_running) trace.flat = false; // a cycle: where it is entered depends on the walk
-        return;
-    }
+    // Already run, or running: a cycle entered here. Its reader takes the outputs of the previous
+    // sample, and the schedule reproduces that, since the reader finishes (and so runs) before it.
+    if (m_lastTick == SynthState::g_sampleCounter) return;
     if (m_passive) {
         m_lastTick = SynthState::g_sampleCounter;
         return;
@@ -116,9 +115,7 @@ void COp::TraceRun() {
         return;
     }
     ++SynthState::g_walkDepth;
-    m_running = true;
     Process();
-    m_running = false;
     --SynthState::g_walkDepth;
     if (m_invalid) return; // it read nothing and changed nothing
     if (Lazy()) trace.flat = false;

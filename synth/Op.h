@@ -9,8 +9,10 @@
 // Most patches read the same inputs in the same order in every sample. For them the manager records,
 // in the first sample after a restart, the order in which the operators finish (a trace), and from
 // then on runs that order as a flat list: every operator's sources have already run when it runs, so
-// an input read is a plain load. Operators that read a varying set of inputs (`Lazy`), and cycles,
-// keep the demand-driven walk.
+// an input read is a plain load. A cycle runs from the schedule too: the operator where the walk
+// enters it finishes after its readers, so they read its outputs of the previous sample in both modes.
+// (Kinds therefore read their inputs before they write their outputs.) Operators that read a varying
+// set of inputs (`Lazy`) keep the demand-driven walk.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,7 @@ class COp;
 // What a trace records: the operators in the order they finished, and whether the patch can run flat.
 struct COpTrace {
     std::vector<COp*>* order = nullptr; // reserved by the manager; a trace never grows it
-    bool flat = true;                    // cleared by a lazy operator, a cycle or a full list
+    bool flat = true;                    // cleared by a lazy operator, a deferral or a full list
 };
 
 class COp {
@@ -224,7 +226,6 @@ class COp {
     uint32_t m_lastTick = 0;
     bool m_invalid = true;
     bool m_passive = false;
-    bool m_running = false; // inside Process while a trace is recorded
     uint32_t m_deferredAt = 0; // the sample in which the operator was last deferred
     uint32_t m_id = 0;
     uint32_t m_flags = 0;

@@ -23,14 +23,14 @@ class COpAccum final : public COp {
     }
     void Process() override {
         if (!BeginProcess()) return;
+        // Inputs first: inside a cycle, a reader of this operator sees last sample's sum.
+        const bool reset = Connected(IN_RESET) && In(IN_RESET) > 0.0;
+        const bool connected = Connected(IN_INCREMENT);
+        const double v = connected ? In(IN_INCREMENT) : 0.0;
+        if (reset) Reset();
         m_outputs[0] = m_accumulator;
-        if (Connected(IN_RESET) && In(IN_RESET) > 0.0) {
-            Reset();
-            m_outputs[0] = m_accumulator;
-        }
         const bool product = m_mode == PRODUCT;
-        if (Connected(IN_INCREMENT)) {
-            const double v = In(IN_INCREMENT);
+        if (connected) {
             m_accumulator = product ? m_accumulator * v : m_accumulator + v;
         } else {
             m_accumulator = product ? m_accumulator * 2.0 : m_accumulator + 1.0;

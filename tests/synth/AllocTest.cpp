@@ -1,5 +1,6 @@
 // Rendering allocates nothing per sample: global allocation is counted in this test binary.
 #include "synth/OpMan.h"
+#include "SynthTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-// Uses every built kind on the path from the outputs, with a cycle and an interface operator.
+// A few kinds on the path from the outputs, with a cycle and an interface operator.
 const char* const kPatch = "0:COpMix:left:1:1:4:3:0:0:4:0:0:5:0:0:6:0:0:2:0:0:0:1:0:0:0:\n"
                            "1:COpNop:right:2:0:1:7:0:0:1:0:0:0:0:\n"
                            "2:COpTime:t:3:0:1:8:2:1:1:0:0:0:1:0:\n"
@@ -41,7 +42,7 @@ const char* const kPatch = "0:COpMix:left:1:1:4:3:0:0:4:0:0:5:0:0:6:0:0:2:0:0:0:
                            "7:COpInter:io:9:23:2:6:0:0:3:0:0:2:0:0:0:0:0:\n"
                            "8:COpSys:sys:8:0:4:0:0:1:0:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n";
 
-// The same without the cycle (the adder reads the constant instead of the mixer): it runs flat.
+// The same without the cycle (the adder reads the constant instead of the mixer).
 std::string FlatPatch() {
     std::string text = kPatch;
     const std::string cyclic = "4:COpAdd:fb:5:10:2:4:0:0:1:0:0:";
@@ -52,8 +53,8 @@ std::string FlatPatch() {
 TEST(AllocTest, StepPatchDoesNotAllocate) {
     const struct {
         std::string text;
-        bool flat;
-    } cases[] = {{kPatch, false}, {FlatPatch(), true}};
+        bool flat; // cycles run from the schedule too
+    } cases[] = {{kPatch, true}, {FlatPatch(), true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadPatch(c.text));
         RestartPatch();
@@ -69,6 +70,25 @@ TEST(AllocTest, StepPatchDoesNotAllocate) {
     void* volatile p = ::operator new(16);
     ::operator delete(p);
     EXPECT_EQ(g_allocations.load(), probe + 1);
+}
+
+// Every kind, each input fed by a sine: after the first cycles of the sine (in which a kind may grow a
+// buffer to the longest length its inputs ask for), a sample allocates nothing.
+TEST(AllocTest, NoKindAllocatesPerSample) {
+    OpMan().Clear(); // a loaded patch's interface operator would keep another from being made
+    for (const std::string& kind : OpMan().Registry().Names()) {
+        TestGraph g;
+        COp* op = g.Make(kind.c_str());
+        ASSERT_NE(op, nullptr) << kind;
+        COp* sine = g.Make("OscSin");
+        sine->Connect(0, g.Constant(330));
+        for (uint32_t i = 0; i < op->InputCount(); ++i) op->Connect(i, sine);
+        g.Restart();
+        for (int i = 0; i < 2000; ++i) g.Step(op);
+        const long before = g_allocations.load();
+        for (int i = 0; i < 2000; ++i) g.Step(op);
+        EXPECT_EQ(g_allocations.load(), before) << kind;
+    }
 }
 
 } // namespace
