@@ -2,7 +2,8 @@
 // file, the counterpart of `qsynth render` for the ratio script: same samples, same 16-bit conversion,
 // same blocks of 2048 values.
 //
-//   bench_floor NAME OUT.wav [--channels 1|2]     NAME: sine_fade, saw_lowpass, drum or big
+//   bench_floor NAME OUT.wav [--channels 1|2]     NAME: sine_fade, sine_loop, saw_lowpass,
+//                                                 drum, big or echo_room
 #include "SynthFloors.h"
 
 #include "res/FileWav.h"

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "synth/kinds/OscShared.h"
+#include "synth/tk/TkDelay.h"
 #include "synth/tk/TkEnv.h"
 #include "synth/tk/TkFltAA44100.h"
 #include "synth/tk/TkFltHighLow.h"
@@ -178,6 +179,97 @@ template <class Out> void SineFade(Out&& out) {
     }
 }
 
+// The four-pole ladder low-pass at fixed cutoff and resonance.
+class Ladder {
+  public:
+    Ladder(double cutoff, double resonance) {
+        const double f = cutoff * 4.0 / kRate;
+        m_feedback = resonance * 4.0 * (1.0 - 0.15 * f * f);
+        m_gain = f * f * f * f * 0.35013;
+        m_decay = 1.0 - f;
+    }
+    double Step(double x) {
+        x = (x - m_out[3] * m_feedback) * m_gain;
+        for (int i = 0; i < 4; ++i) {
+            const double stage = m_in[i] * 0.3 + x + m_decay * m_out[i];
+            m_in[i] = x;
+            m_out[i] = stage;
+            x = stage;
+        }
+        return m_out[3];
+    }
+
+  private:
+    double m_in[4] = {}, m_out[4] = {};
+    double m_feedback, m_gain, m_decay;
+};
+
+// The reverb at fixed size and decay time with its default diffusion: three allpass lines in series,
+// four combs in parallel, every line 176400 samples long.
+class Room {
+  public:
+    Room(double size, double time) {
+        const double a = std::min(std::round(std::fabs(size)) + 1.0, 25200.0);
+        const int allpass[3] = {2, 3, 5}, comb[4] = {2, 3, 5, 7};
+        for (int i = 0; i < 3; ++i) {
+            m_allpass[i].Resize(176400);
+            m_allpass[i].SetWholeDelay(allpass[i] * a);
+        }
+        for (int i = 0; i < 4; ++i) {
+            m_comb[i].Resize(176400);
+            m_comb[i].SetWholeDelay(comb[i] * a);
+            m_gain[i] = std::pow(10.0, -3.0 * m_comb[i].distance / std::fabs(time));
+        }
+    }
+    double Step(double v) {
+        for (COpTkDelay& line : m_allpass) {
+            const double e = line.ReadWhole();
+            const double w = e * 0.7 + v;
+            line.Write(w);
+            v = e - 0.7 * w;
+        }
+        double sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double e = m_comb[i].ReadWhole();
+            const double w = e * m_gain[i] + v;
+            m_comb[i].Write(w);
+            sum += w;
+        }
+        return sum * 0.25;
+    }
+
+  private:
+    COpTkDelay m_allpass[3], m_comb[4];
+    double m_gain[4];
+};
+
+// echo_room: the sine_fade tone at 0.3 into an echo (a quarter-second line whose output comes back at
+// half level), the ladder low-pass at 1200 Hz and the reverb mixed in at 0.3. The line reads the
+// loop's sum of the previous sample, as the cycle in the patch does.
+template <class Out> void EchoRoom(Out&& out) {
+    COpTkPhase tone;
+    tone.SetFrequency(440.0);
+    COpTkEnv1Lin<double> fade;
+    fade.Setup(264600.0, 0.3, 0.0);
+    fade.Trigger();
+    COpTkDelay line;
+    line.SetWholeDelay(11025.0);
+    Ladder ladder(1200.0, 0.3);
+    Room room(300.0, 66150.0);
+    Clock clock{6.0};
+    double loop = 0.0;
+    for (bool stop = false; !stop;) {
+        stop = clock.Tick();
+        const double dry = tone.SineStep() * fade.Next();
+        const double echo = line.ReadWhole();
+        line.Write(loop);
+        loop = dry + echo * 0.5;
+        const double filtered = ladder.Step(loop);
+        const double s = filtered + room.Step(filtered) * 0.3;
+        out(s, s);
+    }
+}
+
 // saw_lowpass: a 110 Hz saw at quality 4 through the resonant low-pass swept by a 0.2 Hz sine between
 // 400 and 2400 Hz, times an ADSR at half level whose gate closes 4.8 s after the start.
 template <class Out> void SawLowpass(Out&& out) {
@@ -278,11 +370,12 @@ struct Patch {
     const char* name;
     int channels;
 };
-inline constexpr Patch kPatches[] = {{"sine_fade", 1}, {"saw_lowpass", 1}, {"drum", 1}, {"big", 2}};
+inline constexpr Patch kPatches[] = {{"sine_fade", 1}, {"sine_loop", 1}, {"saw_lowpass", 1}, {"drum", 1}, {"big", 2},
+                                     {"echo_room", 1}};
 
 // Renders the named patch's loop into `out`; false for an unknown name.
 template <class Out> bool Render(std::string_view name, Out&& out) {
-    if (name == "sine_fade")
+    if (name == "sine_fade" || name == "sine_loop") // the same sound, with and without a cycle
         SineFade(out);
     else if (name == "saw_lowpass")
         SawLowpass(out);
@@ -290,6 +383,8 @@ template <class Out> bool Render(std::string_view name, Out&& out) {
         Drum(out);
     else if (name == "big")
         Big(out);
+    else if (name == "echo_room")
+        EchoRoom(out);
     else
         return false;
     return true;

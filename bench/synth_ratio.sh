@@ -47,7 +47,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 printf '%-12s %14s %14s %6s %10s %10s %6s\n' patch "graph instr" "floor instr" ratio "graph ms" "floor ms" ratio
 status=0
-for entry in sine_fade:1 saw_lowpass:1 drum:1 big:2; do
+for entry in sine_fade:1 sine_loop:1 saw_lowpass:1 drum:1 big:2 echo_room:1; do
     name=${entry%:*}
     channels=${entry#*:}
     graph_cmd=("$qsynth" render "$root/bench/patches/$name.txt" "$work/graph.wav" --channels "$channels")

@@ -27,8 +27,10 @@ bool COpRegistry::Has(std::string_view name) const {
 #include "synth/kinds/KindsEnv.inc"
 #include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsFx.inc"
+#include "synth/kinds/KindsMidi.inc"
 #include "synth/kinds/KindsOsc.inc"
 #include "synth/kinds/KindsSeq.inc"
+#include "synth/kinds/KindsWav.inc"
 #undef QV_OP_KIND
 
 void RegisterAllKinds(COpRegistry& registry) {
@@ -37,7 +39,9 @@ void RegisterAllKinds(COpRegistry& registry) {
 #include "synth/kinds/KindsEnv.inc"
 #include "synth/kinds/KindsFlt.inc"
 #include "synth/kinds/KindsFx.inc"
+#include "synth/kinds/KindsMidi.inc"
 #include "synth/kinds/KindsOsc.inc"
 #include "synth/kinds/KindsSeq.inc"
+#include "synth/kinds/KindsWav.inc"
 #undef QV_OP_KIND
 }

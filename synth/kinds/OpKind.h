@@ -13,6 +13,10 @@
         return new cls();                                                                                    \
     }
 
+// The process-wide 15-bit pseudo-random generator (0 … 32767) of the system kind, which the first Sys
+// seeds from the clock: draws from it differ between program runs.
+int OpRand15();
+
 // A control input against its copy at the last change: stores `now` and returns true when it differs.
 // Combine several with | (not ||) so that every one is stored.
 inline bool StoreChange(double& stored, double now) {

@@ -8,11 +8,14 @@ namespace {
 // The classic 15-bit linear congruential generator; the first Sys seeds it from the clock.
 uint32_t g_randState = 1;
 bool g_seeded = false;
+} // namespace
 
-int Rand15() {
+int OpRand15() {
     g_randState = g_randState * 214013u + 2531011u;
     return static_cast<int>((g_randState >> 16) & 0x7fff);
 }
+
+namespace {
 
 class COpSys final : public COp {
   public:
@@ -33,7 +36,7 @@ class COpSys final : public COp {
 
     void Reset() override {
         m_outputs[OUT_RATE] = kSampleRate;
-        m_outputs[OUT_RANDOM] = Rand15();
+        m_outputs[OUT_RANDOM] = OpRand15();
         m_outputs[OUT_START] = 0.0;
         m_outputs[OUT_PI] = std::numbers::pi;
         m_outputs[OUT_TWO_PI] = 2.0 * std::numbers::pi;

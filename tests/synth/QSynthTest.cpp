@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,82 @@ TEST(QSynth, RendersAPatchThatSoxReadsBack) {
     EXPECT_NEAR(static_cast<double>(samples), 44100, 4); // one second
     EXPECT_EQ(channels, 2);
     EXPECT_NEAR(maximum, 0.5, 0.001); // the ramp's top
+}
+
+// One second of a sound operator (id 10) on both outputs, a 0.5 sine at `freq` (id 20) to work on.
+// The left output adds the system operator's constant 0, so that the stop request is seen.
+std::string OneSecondOf(const std::string& sound, double freq) {
+    return "0:COpAdd:left:1:10:2:10:0:0:6:6:0:1:0:0:0:0:\n"
+           "1:COpNop:right:2:0:1:1:0:0:1:0:0:0:0:\n"
+           "3:COpTime:clock:4:0:1:6:2:1:1:0:0:0:1:0:\n"
+           "5:COpSys:sys:6:0:4:0:0:1:7:0:1:0:0:1:0:0:1:7:0:0:0:0:0:0:0:0:0:0:\n"
+           "6:COpSub:over:7:10:2:4:0:0:8:0:0:1:0:0:0:0:\n"
+           "7:COpValue:one:8:c:0:1:1:0:0:0:\n"
+           "20:COpMul:tone:20:10:2:21:0:0:22:0:0:1:0:0:0:0:\n"
+           "21:COpOscSin:sine:21:0:3:23:0:0:0:0:1:0:0:1:2:0:0:1:0:0:1:0:\n"
+           "22:COpValue:half:22:c:0:1:0.5:0:0:0:\n"
+           "23:COpValue:freq:23:c:0:1:" +
+           std::to_string(freq) + ":0:0:0:\n" + sound;
+}
+
+// Reads the length in seconds and the RMS level sox finds in a rendering.
+bool SoxStat(const std::string& wav, double& seconds, double& rms) {
+    FILE* p = popen(("sox " + wav + " -n stat 2>&1").c_str(), "r");
+    if (!p) return false;
+    char line[256];
+    int found = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        found += std::sscanf(line, "Length (seconds): %lf", &seconds);
+        found += std::sscanf(line, "RMS amplitude: %lf", &rms);
+    }
+    pclose(p);
+    return found == 2;
+}
+
+// A patch of each family of kinds, rendered by the tool and measured by sox.
+TEST(QSynth, RendersEveryFamilyThatSoxMeasures) {
+    const std::vector<uint8_t> bench = filetest::ReadAll(std::string(QV_SOURCE_DIR) + "/bench/patches/echo_room.txt");
+    const struct {
+        const char* family;
+        std::string text;
+        double seconds, rmsLow, rmsHigh;
+    } cases[] = {
+        // A biquad low-pass at 8 kHz passes a 440 Hz sine (RMS 0.5/sqrt 2) and at 200 Hz stops a 5 kHz one.
+        {"filter, pass band",
+         OneSecondOf("10:COpFltBiquad:lp:10:0:5:20:0:0:30:0:0:31:0:0:32:0:0:0:0:1:1:0:0:1:0:4:0:0:0:0:\n"
+                     "30:COpValue:f:30:c:0:1:8000:0:0:0:\n31:COpValue:bw:31:c:0:1:1:0:0:0:\n"
+                     "32:COpValue:g:32:c:0:1:0:0:0:0:\n",
+                     440),
+         1, 0.34, 0.37},
+        {"filter, stop band",
+         OneSecondOf("10:COpFltBiquad:lp:10:0:5:20:0:0:30:0:0:31:0:0:32:0:0:0:0:1:1:0:0:1:0:4:0:0:0:0:\n"
+                     "30:COpValue:f:30:c:0:1:200:0:0:0:\n31:COpValue:bw:31:c:0:1:1:0:0:0:\n"
+                     "32:COpValue:g:32:c:0:1:0:0:0:0:\n",
+                     5000),
+         1, 0, 0.01},
+        // Echo, ladder filter and reverb, with a cycle: the benchmark patch.
+        {"effects", std::string(bench.begin(), bench.end()), 6, 0.3, 0.45},
+        // The logistic map at r = 4, clocked in every sample: values spread over 0..1.
+        {"sequencer",
+         OneSecondOf("10:COpSeqLog:map:10:0:4:8:0:0:30:0:0:0:0:1:0:0:1:2:0:0:0:0:3:4:0:0.1:\n"
+                     "30:COpValue:r:30:c:0:1:4:0:0:0:\n",
+                     440),
+         1, 0.5, 0.8},
+        // A spectral filter that keeps every bin: the sine comes through, 63 samples late.
+        {"spectral",
+         OneSecondOf("10:COpFltFFT:fft:10:1:3:20:0:0:0:0:1:8:0:0:1:0:0:2:64:0:0:\n", 440), 1, 0.34, 0.37},
+    };
+    for (const auto& c : cases) {
+        filetest::TempDir dir;
+        std::ofstream(dir / "p.txt") << c.text;
+        const Result r = Exec("render " + (dir / "p.txt") + " " + (dir / "p.wav") + " --channels 1");
+        ASSERT_EQ(r.status, 0) << c.family << ": " << r.out;
+        double seconds = 0, rms = 0;
+        ASSERT_TRUE(SoxStat(dir / "p.wav", seconds, rms)) << c.family;
+        EXPECT_NEAR(seconds, c.seconds, 0.01) << c.family;
+        EXPECT_GE(rms, c.rmsLow) << c.family;
+        EXPECT_LE(rms, c.rmsHigh) << c.family;
+    }
 }
 
 // A patch that never asks to stop is cut at the cap the option sets, and the rendering is kept.
@@ -107,4 +184,7 @@ TEST(QSynth, ListsTheKindsWithTheirPorts) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Mix "), std::string::npos);
+    size_t kinds = 0;
+    for (size_t at = 0; (at = r.out.find(" inputs ", at)) != std::string::npos; ++at) ++kinds;
+    EXPECT_EQ(kinds, 106u) << "every kind is listed";
 }

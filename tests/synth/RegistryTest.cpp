@@ -43,15 +43,6 @@ std::map<std::string, KindRow> ReadTable() {
     return rows;
 }
 
-// Kinds of the table that are not built yet.
-const std::set<std::string> kPending = {
-    "Chorus", "FileWavIn", "FileWavOut",
-    "FltFFT",
-    "Gate", "Loop", "MidiDevIn", "MidiDevOut", "MidiFileIn", "MidiIn",
-    "MidiInKey", "MidiOut", "SeqCell1D", "SeqColl1D",
-    "SeqPrime", "SeqRand", "SeqReca", "TransFFT",
-};
-
 TEST(RegistryTest, TableHasAllKinds) {
     EXPECT_EQ(ReadTable().size(), 106u);
 }
@@ -84,17 +75,10 @@ TEST(RegistryTest, EveryRegisteredKindMatchesTheTable) {
     }
 }
 
-TEST(RegistryTest, EveryTableRowIsBuiltOrPending) {
-    const auto table = ReadTable();
+TEST(RegistryTest, EveryTableRowIsRegistered) {
     const COpRegistry& registry = OpMan().Registry();
-    for (const auto& [name, row] : table) {
-        if (kPending.count(name))
-            EXPECT_FALSE(registry.Has(name)) << name << " is built: take it off the pending list";
-        else
-            EXPECT_TRUE(registry.Has(name)) << name << " is neither registered nor pending";
-    }
-    for (const std::string& name : kPending)
-        EXPECT_EQ(table.count(name), 1u) << name << " pending but not in the table";
+    for (const auto& [name, row] : ReadTable()) EXPECT_TRUE(registry.Has(name)) << name << " is not registered";
+    EXPECT_EQ(registry.Names().size(), 106u);
 }
 
 TEST(RegistryTest, LookupIsExactAndIgnoresNullRegistrations) {

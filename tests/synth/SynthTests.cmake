@@ -14,7 +14,7 @@ target_link_libraries(synth_precalc_tests PRIVATE synth)
 
 # The patch tool, run as a program.
 qv_test(qsynth_tests synth/QSynthTest.cpp)
-target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>")
+target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>" QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(qsynth_tests qsynth)
 
 # Envelope kinds.
@@ -29,9 +29,17 @@ target_link_libraries(synth_osc_tests PRIVATE synth)
 qv_test(synth_flt_tests synth/KindFltTest.cpp)
 target_link_libraries(synth_flt_tests PRIVATE synth)
 
+# The FFT toolkit, the block-spectrum kind and the spectral filter.
+qv_test(synth_fft_tests synth/KindFftTest.cpp)
+target_link_libraries(synth_fft_tests PRIVATE synth)
+
 # Effect kinds.
 qv_test(synth_fx_tests synth/KindFxTest.cpp)
 target_link_libraries(synth_fx_tests PRIVATE synth)
+
+# WAV file kinds, on WAV files the tests write into a temporary directory.
+qv_test(synth_wav_tests synth/KindWavTest.cpp)
+target_link_libraries(synth_wav_tests PRIVATE synth)
 
 # Sequencer kinds.
 qv_test(synth_seq_tests synth/KindSeqTest.cpp)
@@ -46,3 +54,9 @@ qv_test(synth_floor_tests synth/SynthFloorTest.cpp)
 target_link_libraries(synth_floor_tests PRIVATE synth)
 target_include_directories(synth_floor_tests PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(synth_floor_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# MIDI: the input state, devices (fake ones, one fed from another thread), the file player and the
+# MIDI kinds. The player's test file is written at test time by make_midi.py.
+qv_test(synth_midi_tests synth/KindMidiTest.cpp)
+target_link_libraries(synth_midi_tests PRIVATE synth)
+target_compile_definitions(synth_midi_tests PRIVATE QV_MAKE_MIDI="${CMAKE_CURRENT_SOURCE_DIR}/synth/make_midi.py")

@@ -120,6 +120,46 @@ class Patch {
     S Lp(S sig, S cutoff, double res = 0.3) { return Filter(sig, cutoff, res, false); }
     S Hp(S sig, double cutoff, double res = 0.2) { return Filter(sig, Val(cutoff), res, true); }
 
+    // Four-pole ladder low-pass: darker and smoother than the two-pole one; resonance 0 to about 1.
+    S Moog(S sig, S cutoff, double resonance) {
+        S s = Add("FltMoog", "ladder");
+        Connect(s, 0, sig);
+        Connect(s, 1, cutoff);
+        Connect(s, 2, Val(resonance));
+        return s;
+    }
+    S Moog(S sig, double cutoff, double resonance) { return Moog(sig, Val(cutoff), resonance); }
+    // A band of `octaves` around `freq` (biquad band-pass).
+    S Band(S sig, double freq, double octaves) {
+        S s = Add("FltBiquad", "band");
+        Connect(s, 0, sig);
+        Connect(s, 1, Val(freq));
+        Connect(s, 2, Val(octaves));
+        Connect(s, 3, Val(0));
+        Op(s).UnsignedValue(0) = 2;
+        return s;
+    }
+    // Soft saturation: hardness 1 is nearly clean, larger values fold the peaks down harder.
+    S Crunch(S sig, double hardness) { return Two("Distort", sig, Val(hardness)); }
+    // The signal and its repeats every `seconds`, each `feedback` times the one before: a delay line
+    // fed from its own output through a cycle. `wet` scales the repeats against the dry signal.
+    S Echo(S sig, double seconds, double feedback, double wet) {
+        S loop = Add("Add", "echo loop");
+        S line = Two("Delay", loop, Val(std::round(seconds * kRate)));
+        Connect(loop, 0, sig);
+        Connect(loop, 1, Mul(line, feedback));
+        return AddS(sig, Mul(line, wet));
+    }
+    // A room: `size` sets the spacing of its reflections (in samples, about 40 to 2000), `seconds` how
+    // long the tail takes to fall by 60 dB. `wet` scales the reverberation against the dry signal.
+    S Room(S sig, double size, double seconds, double wet) {
+        S r = Add("Reverb", "room");
+        Connect(r, 0, sig);
+        Connect(r, 1, Val(size));
+        Connect(r, 2, Val(seconds * kRate));
+        return AddS(sig, Mul(r, wet));
+    }
+
     // Up from 0 to 1 and back to 0 over `seconds`, the peak at `peak` (0..1), exponential curves.
     S Env(S trig, double seconds, double peak, double attack, double decay) {
         S s = Add("Env2Exp", "env");
@@ -257,8 +297,9 @@ S Bell(Patch& p, double at, double f, double seconds) {
 
 std::string Key() {
     Patch p;
-    S s = p.Mul(p.Sum({Bell(p, 0.0, 1318.5, 0.5), Bell(p, 0.09, 1975.5, 0.55)}), 0.32);
-    return p.Text(s, s, 0.7);
+    S s = p.Mul(p.Sum({Bell(p, 0.0, 1318.5, 0.5), Bell(p, 0.09, 1975.5, 0.55)}), 0.3);
+    s = p.Echo(s, 0.11, 0.45, 0.45);
+    return p.Text(s, s, 1.1);
 }
 
 std::string FlightNoise() {
@@ -283,16 +324,17 @@ std::string Win() {
     Patch p;
     S s = p.Sum({Horn(p, 0.0, 523.25, 0.3), Horn(p, 0.12, 659.26, 0.3), Horn(p, 0.24, 783.99, 0.3),
                  Horn(p, 0.36, 1046.5, 0.85), Horn(p, 0.36, 523.25, 0.85)});
-    s = p.Mul(s, 0.22);
-    return p.Text(s, s, 1.3);
+    s = p.Room(p.Mul(s, 0.2), 600, 1.2, 0.3);
+    return p.Text(s, s, 1.9);
 }
 
 std::string Lazer() {
     Patch p;
     S f = p.Glide(p.Start(), 0.18, 2400, 320, 4);
     S tone = p.AddS(p.Sin(f), p.Mul(p.Pls(f, 1), 0.25));
-    S s = p.Mul(tone, p.Mul(p.Env(p.Start(), 0.22, 0.02, 1, 4), 0.45));
-    return p.Text(s, s, 0.24);
+    S s = p.Mul(p.Crunch(tone, 1.6), p.Mul(p.Env(p.Start(), 0.22, 0.02, 1, 4), 0.5));
+    s = p.Echo(s, 0.055, 0.35, 0.4);
+    return p.Text(s, s, 0.45);
 }
 
 std::string Beamer() {
@@ -302,8 +344,8 @@ std::string Beamer() {
     S cut = p.Glide(p.Start(), 0.4, 5000, 500, 3);
     S s = p.Mul(p.Lp(buzz, cut, 0.6), p.Mul(p.Swell(p.Start(), 0.45, 0.08), 0.2));
     S shine = p.Mul(p.Sin(p.Mad(p.Lfo(12, 1, -20, 20), 1, 1760)), p.Mul(p.Env(p.Start(), 0.4, 0.05, 1, 3), 0.08));
-    s = p.AddS(s, shine);
-    return p.Text(s, s, 0.46);
+    s = p.Room(p.AddS(s, shine), 150, 0.5, 0.25);
+    return p.Text(s, s, 0.7);
 }
 
 std::string Rocket() {
@@ -311,8 +353,8 @@ std::string Rocket() {
     S n = p.Noise(4242);
     S hiss = p.Mul(p.Lp(n, p.Glide(p.Start(), 0.6, 3500, 300, 3), 0.4), p.Env(p.Start(), 0.7, 0.06, 1, 3));
     S thump = p.Drum(p.Start(), 0.35, -0.6, 55, 90, 0.3, 0.01, 4, 6, 17);
-    S s = p.AddS(p.Mul(hiss, 0.5), p.Mul(thump, 0.5));
-    return p.Text(s, s, 0.72);
+    S s = p.Room(p.AddS(p.Mul(hiss, 0.5), p.Mul(thump, 0.5)), 400, 0.8, 0.3);
+    return p.Text(s, s, 1.1);
 }
 
 std::string RocketFly() {
@@ -324,8 +366,9 @@ std::string RocketFly() {
 
 std::string Hit() {
     Patch p;
-    S s = p.Mul(p.Drum(p.Start(), 0.22, 0.3, 160, 260, 0.5, 0.005, 5, 6, 31), 0.6);
-    return p.Text(s, s, 0.25);
+    S s = p.Mul(p.Moog(p.Drum(p.Start(), 0.22, 0.3, 160, 260, 0.5, 0.005, 5, 6, 31), 1800, 0.3), 1.6);
+    s = p.Room(s, 200, 0.4, 0.3);
+    return p.Text(s, s, 0.5);
 }
 
 std::string Blast() {
@@ -333,8 +376,9 @@ std::string Blast() {
     S n = p.Noise(555);
     S rumble = p.Mul(p.Lp(n, p.Glide(p.Start(), 0.8, 2500, 120, 4), 0.3), p.Env(p.Start(), 0.9, 0.01, 1, 3));
     S boom = p.Drum(p.Start(), 0.6, -0.5, 42, 80, 0.2, 0.005, 3, 5, 9);
-    S s = p.AddS(p.Mul(rumble, 0.6), p.Mul(boom, 0.5));
-    return p.Text(s, s, 0.92);
+    S s = p.AddS(p.Mul(p.Crunch(rumble, 2.5), 0.5), p.Mul(boom, 0.5));
+    s = p.Room(s, 900, 1.6, 0.45);
+    return p.Text(s, s, 1.8);
 }
 
 std::string Ammo() {
@@ -342,8 +386,9 @@ std::string Ammo() {
     auto blip = [&](double at, double f) {
         return p.Mul(p.AddS(p.Sin(f), p.Mul(p.Pls(p.Val(f), 1), 0.15)), p.Env(p.At(at), 0.12, 0.05, 1, 3));
     };
-    S s = p.Mul(p.AddS(blip(0.0, 880), blip(0.09, 1320)), 0.35);
-    return p.Text(s, s, 0.3);
+    S s = p.Mul(p.AddS(blip(0.0, 880), blip(0.09, 1320)), 0.32);
+    s = p.Echo(s, 0.09, 0.4, 0.5);
+    return p.Text(s, s, 0.6);
 }
 
 // Hangar: a low machine drone, slowly opening and closing, air in the vents, a soft pulse. Every
@@ -373,7 +418,7 @@ std::string AmbCanyon() {
         S whistle = p.Mul(p.Lp(n, p.Lfo(2, loop, 220, 700, phase), 0.88), p.Lfo(1, loop, 0.06, 0.2, phase + 0.3));
         S gust = p.Mul(p.Lp(n, 260, 0.3), p.Lfo(3, loop, 0.15, 0.4, phase + 0.6));
         S hum = p.Mul(p.AddS(p.Sin(41.25), p.Mul(p.Sin(61.875), 0.5)), 0.07);
-        return p.Sum({whistle, gust, hum});
+        return p.Sum({p.Echo(whistle, 0.35 + phase * 0.1, 0.45, 0.35), gust, hum});
     };
     return p.Text(side(0.0, 303), side(0.37, 404), loop);
 }
@@ -390,6 +435,7 @@ std::string AmbStation() {
         S breath = p.Lp(p.Hp(p.Noise(seed), 200), p.Lfo(1, loop, 500, 1500, phase), 0.3);
         S air = p.Mul(breath, p.Lfo(2, loop, 0.02, 0.08, phase + 0.4));
         S pings = p.Mul(p.AddS(Bell(p, ping, 1244.5, 1.4), Bell(p, ping + 2.9, 933.0, 1.6)), 0.06);
+        pings = p.Room(pings, 1500, 2.5, 0.6);
         return p.Sum({hum, throb, air, pings});
     };
     return p.Text(side(0.0, 505, 1.3), side(0.3, 606, 2.7), loop);
@@ -413,7 +459,8 @@ std::string AmbArena() {
         S n = p.Noise(seed);
         S wind = p.Mul(p.Lp(n, p.Lfo(2, loop, 300, 900, phase + 0.4), 0.8), p.Lfo(2, loop, 0.03, 0.1, phase + 0.2));
         S thunder = p.Mul(p.Lp(n, p.Glide(p.At(4.6), 3.0, 600, 70, 3), 0.3), p.Env(p.At(4.6), 3.2, 0.03, 1, 2.5));
-        return p.Sum({p.Mul(drums, 0.5), crowd, wind, p.Mul(thunder, thunderGain)});
+        return p.Sum({p.Room(p.Mul(drums, 0.5), 800, 1.0, 0.3), crowd, wind,
+                      p.Room(p.Mul(thunder, thunderGain), 2000, 2.2, 0.5)});
     };
     return p.Text(side(0.0, 505, 0.55), side(0.3, 606, 0.35), loop);
 }
@@ -424,8 +471,9 @@ std::string EnemyShot() {
     Patch p;
     S f = p.Glide(p.Start(), 0.3, 900, 140, 3);
     S tone = p.AddS(p.Mul(p.Saw(f, 1), 0.5), p.Mul(p.Pls(p.Mad(f, 0.5, 0), 1), 0.3));
-    S s = p.Mul(p.Lp(tone, 2200, 0.4), p.Mul(p.Env(p.Start(), 0.32, 0.01, 1, 3), 0.5));
-    return p.Text(s, s, 0.34);
+    S s = p.Mul(p.Moog(tone, 2200, 0.5), p.Mul(p.Env(p.Start(), 0.32, 0.01, 1, 3), 1.1));
+    s = p.Echo(s, 0.07, 0.3, 0.3);
+    return p.Text(s, s, 0.55);
 }
 
 std::string EnemyCharge() {
@@ -441,8 +489,10 @@ std::string EnemyHit() {
     Patch p;
     S clank = p.Drum(p.Start(), 0.18, 0.0, 520, 380, 0.8, 0.003, 5, 7, 61);
     S ring = p.Mul(p.AddS(p.Sin(1730), p.Mul(p.Sin(2615), 0.6)), p.Env(p.Start(), 0.25, 0.005, 1, 6));
-    S s = p.AddS(p.Mul(clank, 0.5), p.Mul(ring, 0.18));
-    return p.Text(s, s, 0.27);
+    S body = p.Band(clank, 1700, 1.2);
+    S s = p.Sum({p.Mul(clank, 0.45), p.Mul(body, 0.5), p.Mul(ring, 0.22)});
+    s = p.Room(s, 250, 0.5, 0.3);
+    return p.Text(s, s, 0.6);
 }
 
 std::string EnemyDie() {
@@ -452,8 +502,9 @@ std::string EnemyDie() {
     S boom = p.Drum(p.Start(), 0.8, -0.4, 38, 110, 0.25, 0.004, 3, 5, 13);
     S fall = p.Mul(p.Sin(p.Glide(p.Start(), 0.9, 700, 60, 2)), p.Env(p.Start(), 0.9, 0.02, 1, 3));
     S crackle = p.Mul(p.Hp(n, 2500), p.Mul(p.Env(p.At(0.25), 0.6, 0.05, 1, 4), 0.25));
-    S s = p.Sum({p.Mul(roar, 0.55), p.Mul(boom, 0.5), p.Mul(fall, 0.2), crackle});
-    return p.Text(s, s, 1.35);
+    S s = p.Sum({p.Mul(p.Crunch(roar, 2), 0.5), p.Mul(boom, 0.5), p.Mul(fall, 0.2), crackle});
+    s = p.Room(s, 1200, 2.0, 0.4);
+    return p.Text(s, s, 2.2);
 }
 
 // Sounds rendered here.
@@ -613,7 +664,7 @@ std::string AmbMine() {
         S n = p.Noise(seed);
         S rumble = p.Mul(p.Lp(n, 120, 0.5), p.Lfo(2, loop, 0.3, 0.5, phase));
         S reactor = p.Mul(p.AddS(p.Sin(hum), p.Mul(p.Sin(hum * 2), 0.35)), 0.06);
-        S stamps = p.Mul(p.Lp(p.Saw(2, 1), 140, 0.7), 0.08);
+        S stamps = p.Room(p.Mul(p.Lp(p.Saw(2, 1), 140, 0.7), 0.08), 600, 1.2, 0.5);
         S steam = p.Mul(p.Hp(n, 2500), p.Lfo(3, loop, 0, 0.04, phase + 0.5));
         return p.Sum({rumble, reactor, stamps, steam});
     };
