@@ -1,33 +1,12 @@
 // Rendering allocates nothing per sample: global allocation is counted in this test binary.
 #include "synth/OpMan.h"
+#include "../support/CountingNew.h"
 #include "SynthTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replacement new allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -59,17 +38,17 @@ TEST(AllocTest, StepPatchDoesNotAllocate) {
         ASSERT_TRUE(LoadPatch(c.text));
         RestartPatch();
         double left = 0.0, right = 0.0;
-        const long before = g_allocations.load(); // the first sample records the schedule: counted too
+        const long before = testsupport::Allocations(); // the first sample records the schedule: counted too
         for (int i = 0; i < 10000; ++i) StepPatch(left, right);
-        EXPECT_EQ(g_allocations.load(), before) << "flat " << c.flat;
+        EXPECT_EQ(testsupport::Allocations(), before) << "flat " << c.flat;
         EXPECT_EQ(OpMan().RanFlat(), c.flat);
         EXPECT_NE(left, 0.0) << "the patch really ran";
     }
     // The counter proves that the allocation hook is live.
-    const long probe = g_allocations.load();
+    const long probe = testsupport::Allocations();
     void* volatile p = ::operator new(16);
     ::operator delete(p);
-    EXPECT_EQ(g_allocations.load(), probe + 1);
+    EXPECT_EQ(testsupport::Allocations(), probe + 1);
 }
 
 // Every kind, each input fed by a sine: after the first cycles of the sine (in which a kind may grow a
@@ -85,9 +64,9 @@ TEST(AllocTest, NoKindAllocatesPerSample) {
         for (uint32_t i = 0; i < op->InputCount(); ++i) op->Connect(i, sine);
         g.Restart();
         for (int i = 0; i < 2000; ++i) g.Step(op);
-        const long before = g_allocations.load();
+        const long before = testsupport::Allocations();
         for (int i = 0; i < 2000; ++i) g.Step(op);
-        EXPECT_EQ(g_allocations.load(), before) << kind;
+        EXPECT_EQ(testsupport::Allocations(), before) << kind;
     }
 }
 

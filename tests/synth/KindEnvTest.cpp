@@ -2,37 +2,16 @@
 // of the one-segment kinds, the attack-decay kinds, the ADSR stages, the glider and its restart pulse,
 // copies of running envelopes, and no allocation while running.
 #include "SynthTestUtil.h"
+#include "../support/CountingNew.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <numbers>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replacement new allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -500,20 +479,20 @@ TEST(KindEnvTest, RunningAllocatesNothing) {
             op->Connect(i, sources.back());
         }
         g.Restart();
-        const long before = g_allocations.load();
+        const long before = testsupport::Allocations();
         // Every input changes now and then, so set-ups, triggers, resets and gates all happen.
         for (uint32_t s = 0; s < 2000; ++s) {
             for (uint32_t i = 0; i < sources.size(); ++i)
                 sources[i]->SetOutput(0, (s + 7 * i) % (13 + i) == 0 ? 1.0 + (s % 29) : 0.5 * (i + 1));
             g.Step(op);
         }
-        EXPECT_EQ(g_allocations.load(), before) << kind;
+        EXPECT_EQ(testsupport::Allocations(), before) << kind;
     }
     // The counter is live.
-    const long probe = g_allocations.load();
+    const long probe = testsupport::Allocations();
     void* volatile p = ::operator new(16);
     ::operator delete(p);
-    EXPECT_EQ(g_allocations.load(), probe + 1);
+    EXPECT_EQ(testsupport::Allocations(), probe + 1);
 }
 
 } // namespace

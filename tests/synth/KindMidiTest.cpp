@@ -1,6 +1,7 @@
 // The MIDI input state, the device and file operators and the readers and writer on top of them, with
 // fake devices (one of them fed from another thread) and a standard MIDI file written by a script.
 #include "SynthTestUtil.h"
+#include "../support/CountingNew.h"
 
 #include "synth/kinds/OpFileName.h"
 #include "synth/kinds/OpMidi.h"
@@ -14,31 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// Global allocation is counted, to show that rendering MIDI allocates nothing per sample.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replacement new allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -882,14 +862,14 @@ TEST(MidiRenderTest, RenderingAllocatesNothingPerSample) {
     out->Connect(4, note);
     g.Restart();
     ASSERT_FALSE(in->Invalid() || key->Invalid() || fileIn->Invalid() || out->Invalid());
-    const long before = g_allocations.load();
+    const long before = testsupport::Allocations();
     for (int s = 0; s < 30000; ++s) {
         if (s % 50 == 0) use.fake.Deliver(0x90, static_cast<uint8_t>(60 + s / 50 % 5), 100);
         if (s % 50 == 25) use.fake.Deliver(0x80, static_cast<uint8_t>(60 + s / 50 % 5), 0);
         for (COp* op : {out, key, fileIn}) op->Process();
         SynthState::AdvanceSample();
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::Allocations() - before, 0);
     EXPECT_EQ(use.fake.sent.size(), 120u); // key 60 starts every 250 samples
     EXPECT_EQ(key->Output(1), 0.0);
 }

@@ -1,40 +1,22 @@
 // Oscillator kinds, the drum voice and the resonant high/low filter: waveform values, periods,
 // band limiting of the oversampled kinds, envelopes of the drum voice, and no allocation per sample.
 #include "SynthTestUtil.h"
+#include "../support/CountingNew.h"
 #include "synth/tk/TkFltHighLow.h"
 #include "synth/tk/TkNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <memory>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
 
 // This binary counts global allocations to check that Process allocates nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -646,12 +628,12 @@ TEST(OscAllocTest, ProcessAllocatesNothing) {
     KindRig& drum = *rigs.back();
     rigs.push_back(std::make_unique<KindRig>("FltHighLow", std::vector<double>{0.5, 300, 0.1, 0}));
     for (auto& r : rigs) r->g.Restart();
-    const long before = g_allocations.load();
+    const long before = testsupport::Allocations();
     for (int i = 0; i < 3000; ++i) {
         drum.Set(D_TRIGGER, i % 1000 == 0 ? 1 : 0); // three strokes
         for (auto& r : rigs) r->g.Step(r->op);
     }
-    const long after = g_allocations.load();
+    const long after = testsupport::Allocations();
     EXPECT_EQ(after, before);
     EXPECT_NE(drum.op->Output(D_OUT_VOICE), 0.0) << "the drum really ran";
 }

@@ -5,7 +5,7 @@ target_link_libraries(synth_tests PRIVATE synth)
 target_compile_definitions(synth_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # Its own binary: it replaces the global allocation functions to count allocations.
-qv_test(synth_alloc_tests synth/AllocTest.cpp)
+qv_test(synth_alloc_tests synth/AllocTest.cpp support/CountingNew.cpp)
 target_link_libraries(synth_alloc_tests PRIVATE synth)
 
 # Rendering patches to WAV files at start-up.
@@ -18,11 +18,11 @@ target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>
 add_dependencies(qsynth_tests qsynth)
 
 # Envelope kinds.
-qv_test(synth_env_tests synth/KindEnvTest.cpp)
+qv_test(synth_env_tests synth/KindEnvTest.cpp support/CountingNew.cpp)
 target_link_libraries(synth_env_tests PRIVATE synth)
 
 # Oscillator kinds, the drum voice and the resonant high/low filter.
-qv_test(synth_osc_tests synth/KindOscTest.cpp)
+qv_test(synth_osc_tests synth/KindOscTest.cpp support/CountingNew.cpp)
 target_link_libraries(synth_osc_tests PRIVATE synth)
 
 # Filter kinds.
@@ -57,6 +57,6 @@ target_compile_definitions(synth_floor_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SO
 
 # MIDI: the input state, devices (fake ones, one fed from another thread), the file player and the
 # MIDI kinds. The player's test file is written at test time by make_midi.py.
-qv_test(synth_midi_tests synth/KindMidiTest.cpp)
+qv_test(synth_midi_tests synth/KindMidiTest.cpp support/CountingNew.cpp)
 target_link_libraries(synth_midi_tests PRIVATE synth)
 target_compile_definitions(synth_midi_tests PRIVATE QV_MAKE_MIDI="${CMAKE_CURRENT_SOURCE_DIR}/synth/make_midi.py")
