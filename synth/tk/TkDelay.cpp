@@ -19,6 +19,7 @@ void COpTkDelay::Resize(uint32_t n) {
     if (n == size) return;
     size = n;
     position = 0;
+    clean = true;
     if (n == 0) {
         buffer.reset();
         return;
@@ -40,6 +41,7 @@ void COpTkDelay::SetFractionalDelay(double x) {
 }
 
 void COpTkDelay::Clear() {
-    if (buffer) std::fill(buffer.get(), buffer.get() + size, 0.0);
+    if (buffer && !clean) std::fill(buffer.get(), buffer.get() + size, 0.0);
     position = 0;
+    clean = true;
 }

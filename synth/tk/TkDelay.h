@@ -15,6 +15,7 @@ struct COpTkDelay {
     int32_t position = 0;
     uint32_t distance = 0; // d: the read distance
     double fraction = 0;
+    bool clean = true; // nothing written since the buffer was made or cleared: Clear has nothing to do
 
     // n samples, zeroed (old contents are lost); 0 frees the buffer; n is clamped to kMaxSize.
     void Resize(uint32_t n);
@@ -26,6 +27,7 @@ struct COpTkDelay {
         if (size == 0) return;
         if (++position >= static_cast<int32_t>(size)) position = 0;
         buffer[position] = x;
+        clean = false;
     }
     double ReadWhole() const { return size ? buffer[Wrapped(position - static_cast<int32_t>(distance))] : 0.0; }
     double ReadFractional() const {
