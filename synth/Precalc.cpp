@@ -84,13 +84,15 @@ bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, i
     if (directory.empty() || (channels != 1 && channels != 2)) return false;
     std::vector<std::string> patches;
     if (!ListFiles(directory, "*.txt", patches)) return true;
-    for (auto it = patches.rbegin(); it != patches.rend(); ++it) {
+    bool whole = true;
+    for (auto it = patches.rbegin(); it != patches.rend() && whole; ++it) {
         const std::string& patch = *it;
         const std::string wavPath = patch.substr(0, patch.size() - 4) + ".wav";
         if (UpToDate(wavPath)) continue;
         const std::string name = patch.substr(patch.rfind('/') + 1);
-        if (status(name)) return false;
-        if (RenderPatch(patch, wavPath, name, channels, status) == RenderResult::Aborted) return false;
+        whole = !status(name) && RenderPatch(patch, wavPath, name, channels, status) != RenderResult::Aborted;
     }
-    return true;
+    // The last patch rendered is not needed any more; its delay lines can hold tens of megabytes.
+    OpMan().Clear();
+    return whole;
 }

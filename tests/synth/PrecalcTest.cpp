@@ -149,6 +149,7 @@ TEST_F(PrecalcTest, WhatIsRenderedAndWhatIsSkipped) {
     EXPECT_FALSE(std::filesystem::exists(dir / "c.wav"));
     EXPECT_TRUE(WavIsWhole(dir / "d.wav"));
     EXPECT_EQ(filetest::ReadAll(dir / "d.wav").size(), filetest::ReadAll(dir / "b.wav").size());
+    EXPECT_EQ(OpMan().OpCount(), 0u) << "the last patch rendered is let go";
     // The listing is walked from its last entry to its first.
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "d.txt");
