@@ -545,12 +545,12 @@ bool CGmStage::RunStartup() {
 
 // Everything the game reads before the first menu frame, in order, behind the loading screen.
 bool CGmStage::LoadStartup() {
-    const std::string root = kDataRoot;
+    const std::string root = gDataRoot;
     // 1. Start from nothing.
     world.reset();
     if (menu) menu->Reset();
-    // 2. Ogg samples to WAV.
-    if (!ConvertSamples(root + "audio/sample/")) return false;
+    // 2. Ogg samples to WAV (beside them, or in the user's cache when the data is read-only).
+    if (!ConvertSamples(root + "audio/sample/", MadeFilesDir("audio/sample/"))) return false;
     // 3. Patch renderings, mono then stereo. The progress is shown every 100 ms at most, and Escape
     // looked at every 10 ms: the rendering reports after every block, far more often.
     using Clock = std::chrono::steady_clock;
@@ -564,9 +564,9 @@ bool CGmStage::LoadStartup() {
         return ShowLoadingStatus(detail, true);
     };
     if (ShowLoadingStatus("audio/es_mono/", true)) return false;
-    if (!PrecalcPatches(root + "audio/es_mono/", status, 1)) return false;
+    if (!PrecalcPatches(root + "audio/es_mono/", status, 1, MadeFilesDir("audio/es_mono/"))) return false;
     if (ShowLoadingStatus("audio/es_stereo/", true)) return false;
-    if (!PrecalcPatches(root + "audio/es_stereo/", status, 2)) return false;
+    if (!PrecalcPatches(root + "audio/es_stereo/", status, 2, MadeFilesDir("audio/es_stereo/"))) return false;
     // 4. Camera.
     if (ShowLoadingStatus("camera", false)) return false;
     look.Reset();
@@ -597,16 +597,18 @@ bool CGmStage::LoadStartup() {
     return !ShowLoadingStatus("loading complete!", false);
 }
 
-bool CGmStage::ConvertSamples(const std::string& dir) {
+bool CGmStage::ConvertSamples(const std::string& dir, const std::string& outDir) {
     std::vector<std::string> files;
     ListFiles(dir, "*.ogg", files);
+    const bool beside = outDir.empty() || outDir == dir;
     for (const std::string& path : files) {
-        const size_t slash = path.rfind('/');
+        const size_t slash = path.rfind('/') + 1; // ListFiles puts the directory and a '/' first
         const size_t dot = path.rfind('.');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
-        const std::string wavPath = path.substr(0, dot + 1) + "wav";
-        if (WavIsWhole(wavPath)) continue; // converted before; a cut-off or empty file is made again
-        if (ShowLoadingStatus(path.substr(slash == std::string::npos ? 0 : slash + 1), true)) return false;
+        if (dot == std::string::npos || dot < slash) continue;
+        const std::string wavPath = (beside ? dir : outDir) + path.substr(slash, dot + 1 - slash) + "wav";
+        // Converted before (a cut-off or empty file is made again; in the cache, also an older one).
+        if (WavIsWhole(wavPath) && (beside || NotOlderThan(wavPath, path))) continue;
+        if (ShowLoadingStatus(path.substr(slash), true)) return false;
         CFileBlockOgg ogg;
         if (!ogg.Load(path.c_str())) continue; // undecodable: the sound will simply be missing
         // Whole or not at all: a failed write leaves no file, and the next start converts it again.

@@ -90,8 +90,9 @@ class CGmStage : public CWnd::CHandler, public CGm {
     bool ShowLoadingStatus(const std::string& detail, bool precalc);
     bool RunStartup();
     bool LoadStartup();
-    // Writes a WAV copy beside every Ogg sample of the directory that has none; false when aborted.
-    bool ConvertSamples(const std::string& dir);
+    // Writes a WAV copy of every Ogg sample of `dir` that has none into `outDir` (beside the samples
+    // when empty); false when aborted.
+    bool ConvertSamples(const std::string& dir, const std::string& outDir);
     void SetMode(int newMode);
     void OnMenuAction(int action); // -1: no entry
     void UpdatePointerRay();
@@ -100,8 +101,6 @@ class CGmStage : public CWnd::CHandler, public CGm {
     void StepFixed();
     void Pause();
     void Resume();
-
-    static constexpr const char* kDataRoot = "data/";
 
     CWnd* window;
     double aspect = 2.0;

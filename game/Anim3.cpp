@@ -209,7 +209,7 @@ bool CGmObjAnim3::Load(const std::string& xmlName) {
     shareCount = 1;
 
     tinyxml2::XMLDocument doc;
-    if (xmlread::LoadDocument((std::string(kDataRoot) + xmlName).c_str(), doc)) {
+    if (xmlread::LoadDocument((gDataRoot + xmlName).c_str(), doc)) {
         AnimLoader loader{*this};
         xmlread::Walk(
             doc,

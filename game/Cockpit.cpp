@@ -61,7 +61,7 @@ void CGmObjCockpit::Load() {
     dotTexture = res->GetTexture("dot_00a.png", false, false);
     whiteTexture = res->GetTexture("blank_white_00a.png", false, false);
 
-    LoadSkeleton((std::string(kDataRoot) + "model/cockpit/cockpit_00e_skeleton.xml").c_str(), skeleton);
+    LoadSkeleton((gDataRoot + "model/cockpit/cockpit_00e_skeleton.xml").c_str(), skeleton);
     for (int f = 0; f < kFrameCount; ++f) {
         const Bone* bone = FindBone(skeleton, kBoneNames[f]);
         if (!bone) continue;

@@ -29,7 +29,7 @@ CGm::CGm() {
     // The bitmap font: its texture (uploaded with the first GL context) and its glyph metrics.
     auto font = std::make_unique<Texture>();
     if (LoadImage("font/Zedezid.png", *font, false, false)) gText.fontTexture = font.release();
-    LoadFont((std::string(kDataRoot) + "font/Zedezid.xml").c_str(), gText.font);
+    LoadFont((gDataRoot + "font/Zedezid.xml").c_str(), gText.font);
     OpenAudio(audioDevice, audioContext);
     RegisterAnimObjectLoader(); // the resource sets make animated objects through it
 }

@@ -381,7 +381,7 @@ bool CGmObjLevel::Load(const std::string& levelName) {
     curves = resources.GetCurves(stem + "_curves.xml");
 
     tinyxml2::XMLDocument doc;
-    if (!xmlread::LoadDocument((kDataRoot + stem + ".xml").c_str(), doc)) {
+    if (!xmlread::LoadDocument((gDataRoot + stem + ".xml").c_str(), doc)) {
         Reset();
         return false;
     }
@@ -394,7 +394,7 @@ bool CGmObjLevel::Load(const std::string& levelName) {
         },
         [](const tinyxml2::XMLNode&) {});
     reader.ResolveLinks();
-    LoadSkeleton((kDataRoot + stem + "_skeleton.xml").c_str(), skeleton);
+    LoadSkeleton((gDataRoot + stem + "_skeleton.xml").c_str(), skeleton);
     return true;
 }
 
@@ -422,7 +422,7 @@ void CGmObjLevel::Start() {
     esPatchLoaded = false;
     if (!esPatch.empty()) {
         CFileBlockTxt text;
-        if (text.Load((kDataRoot + std::string("audio/") + esPatch).c_str()) && text.data)
+        if (text.Load((gDataRoot + std::string("audio/") + esPatch).c_str()) && text.data)
             esPatchLoaded = LoadPatch(text.Text());
         RestartPatch();
     }

@@ -33,7 +33,7 @@ int CGmObjShapeDynamicEnemyXML::BehaviourOf(std::string_view word) {
 
 bool CGmObjShapeDynamicEnemyXML::LoadDescription(const std::string& fileName) {
     tinyxml2::XMLDocument doc;
-    if (!xmlread::LoadDocument((std::string(kDataRoot) + "enemy/" + fileName).c_str(), doc)) return false;
+    if (!xmlread::LoadDocument((gDataRoot + "enemy/" + fileName).c_str(), doc)) return false;
     bool enemySeen = false;
     uint32_t animations = 0;
     xmlread::Walk(

@@ -53,7 +53,7 @@ bool CGmObjShapeKinematicItem::LoadDescription(const std::string& fileName) {
     countdown = 0;
 
     tinyxml2::XMLDocument doc;
-    if (!xmlread::LoadDocument((std::string(kDataRoot) + "item/" + fileName).c_str(), doc)) return true;
+    if (!xmlread::LoadDocument((gDataRoot + "item/" + fileName).c_str(), doc)) return true;
     uint32_t animations = 0;
     xmlread::Walk(
         doc,

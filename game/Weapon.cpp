@@ -106,7 +106,7 @@ void CGmObjWeapon::DrawDebug() {
 bool CGmObjWeapon::Load(const std::string& fileName) {
     DeleteShots();
     tinyxml2::XMLDocument doc;
-    if (!xmlread::LoadDocument((std::string(kDataRoot) + "weapon/" + fileName).c_str(), doc)) return false;
+    if (!xmlread::LoadDocument((gDataRoot + "weapon/" + fileName).c_str(), doc)) return false;
     xmlread::Walk(
         doc,
         [this](const tinyxml2::XMLNode& node) {

@@ -1,5 +1,6 @@
 # Whole-file readers and writers.
 target_sources(res PRIVATE
+  DataDir.cpp
   File.cpp
   FileBlock.cpp
   FileBlockImg.cpp

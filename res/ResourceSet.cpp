@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 
-const char* const kDataRoot = "data/";
 ResourceSet* gCurrentLevelResources = nullptr;
 
 namespace {
@@ -55,7 +54,7 @@ void SetAnimObjectLoader(AnimObjectLoader loader) {
 }
 
 bool LoadImage(const std::string& path, Texture& t, bool smooth, bool clamp) {
-    return LoadImageFile(kDataRoot + path, t, smooth, clamp);
+    return LoadImageFile(gDataRoot + path, t, smooth, clamp);
 }
 
 bool LoadImageFile(const std::string& full, Texture& t, bool smooth, bool clamp) {
@@ -126,7 +125,7 @@ bool ReadSoundFile(const std::string& full, SoundPcm& out) {
 SoundBuffer* ResourceSet::GetSound(const std::string& name) {
     if (SoundBuffer* known = soundNames.Find(name)) return known;
     SoundPcm pcm;
-    if (!ReadSoundFile(std::string(kDataRoot) + "audio/" + name, pcm)) return nullptr;
+    if (!ReadSoundFile(MadeFilePath("audio/" + name), pcm)) return nullptr; // a rendering may be in the cache
     std::unique_ptr<SoundBuffer> buffer = CreateBuffer();
     if (!FillBuffer(*buffer, pcm.bytes.data(), pcm.bytes.size(), pcm.channels, pcm.rate, pcm.bitsPerSample)) {
         DeleteBuffer(*buffer);
@@ -154,7 +153,7 @@ SoundSource* ResourceSet::CopySourceOf(const SoundSource& from) {
 
 std::vector<CGMeshObj*> ResourceSet::LoadModel(const std::string& model, const std::string& file, bool smooth,
                                                bool withoutTextures) {
-    std::string dir = std::string(kDataRoot) + "model/" + model;
+    std::string dir = gDataRoot + "model/" + model;
     if (dir.back() != '/') dir += '/';
     std::string obj;
     if (!ReadText(dir + file, obj)) return {};
@@ -193,9 +192,9 @@ Md5Model* ResourceSet::GetMD5Model(const std::string& meshName, const std::vecto
     for (const std::string& anim : animNames) key += "&" + anim;
     if (Md5Model* known = owner.md5Names.Find(key)) return known;
     auto model = std::make_unique<Md5Model>();
-    if (!model->LoadMesh((kDataRoot + meshName).c_str())) return nullptr;
+    if (!model->LoadMesh((gDataRoot + meshName).c_str())) return nullptr;
     for (const std::string& name : animNames)
-        if (std::unique_ptr<Md5Anim> anim = LoadAnim(*model, (kDataRoot + name).c_str()))
+        if (std::unique_ptr<Md5Anim> anim = LoadAnim(*model, (gDataRoot + name).c_str()))
             model->AddAnim(std::move(anim));
     for (size_t p = 0; p < model->parts.size(); ++p) {
         char texture[256] = {};
@@ -246,7 +245,7 @@ void ResourceSet::ApplyLights() const {
 CurveList* ResourceSet::GetCurves(const std::string& name) {
     if (CurveList* known = curveNames.Find(name)) return known;
     auto curves = std::make_unique<CurveList>();
-    if (!LoadCurves((kDataRoot + name).c_str(), *curves)) return nullptr;
+    if (!LoadCurves((gDataRoot + name).c_str(), *curves)) return nullptr;
     curveNames.Register(name, curves.get());
     curveSets.push_back(std::move(curves));
     return curveSets.back().get();
@@ -263,7 +262,7 @@ Sample* ResourceSet::GetSharedSample() {
     auto sample = std::make_unique<Sample>();
     sample->buffer = std::make_shared<std::vector<double>>();
     CFileBlockOgg ogg;
-    if (!ogg.Load((std::string(kDataRoot) + "audio/" + kName).c_str())) return nullptr;
+    if (!ogg.Load((gDataRoot + "audio/" + kName).c_str())) return nullptr;
     if ((ogg.channels == 1 || ogg.channels == 2) && ogg.rate == 44100) {
         const auto* pcm = reinterpret_cast<const int16_t*>(ogg.data.get());
         const size_t frames = ogg.pcmBytes / (2 * ogg.channels);
@@ -317,7 +316,7 @@ void ResourceSet::Clear() {
 bool LoadGameXml(std::vector<std::string>& levels, std::string* gameName) {
     levels.clear();
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile((std::string(kDataRoot) + "game.xml").c_str()) != tinyxml2::XML_SUCCESS) return false;
+    if (doc.LoadFile((gDataRoot + "game.xml").c_str()) != tinyxml2::XML_SUCCESS) return false;
     bool inGame = false;
     std::string name;
     // Depth first, each element before its children, children in document order.

@@ -5,6 +5,7 @@
 // every request. The current level's set is reachable process-wide for game objects.
 #pragma once
 
+#include "res/DataDir.h" // gDataRoot: every path is relative to it
 #include "audio/Audio.h"
 #include "gfx/Light.h"
 #include "gfx/Md5.h"
@@ -118,8 +119,6 @@ class ResourceSet {
     CRegistry<CResAnimObject> animNames;
 };
 
-// The data root: every path is relative to it.
-extern const char* const kDataRoot;
 // The set of the running level (null between levels); game objects load through it.
 extern ResourceSet* gCurrentLevelResources;
 // Creates and loads an animated object from its XML name; null when it does not load.

@@ -1,5 +1,6 @@
 #include "synth/Precalc.h"
 
+#include "res/DataDir.h"
 #include "res/FileBlockTxt.h"
 #include "res/FileWav.h"
 #include "res/ResourceSet.h"
@@ -23,8 +24,9 @@ void Truncate(const std::string& path) {
     if (f.Open(path.c_str(), CFile::kWrite | CFile::kTruncate)) f.Close();
 }
 
-bool UpToDate(const std::string& wavPath) {
-    return WavIsWhole(wavPath); // whatever its age; an empty or cut-off file is rendered again
+// Whole (an empty or cut-off file is rendered again) and, when asked, not older than its patch.
+bool UpToDate(const std::string& wavPath, const std::string& patch, bool checkAge) {
+    return WavIsWhole(wavPath) && (!checkAge || NotOlderThan(wavPath, patch));
 }
 
 } // namespace
@@ -80,16 +82,21 @@ RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, c
     return RenderResult::Done;
 }
 
-bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels) {
+bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels,
+                    const std::string& outDirectory) {
     if (directory.empty() || (channels != 1 && channels != 2)) return false;
+    auto withSlash = [](std::string d) { return d.empty() || d.back() == '/' ? d : d + '/'; };
+    const std::string out = withSlash(outDirectory);
+    const bool beside = out.empty() || out == withSlash(directory);
     std::vector<std::string> patches;
     if (!ListFiles(directory, "*.txt", patches)) return true;
     bool whole = true;
     for (auto it = patches.rbegin(); it != patches.rend() && whole; ++it) {
         const std::string& patch = *it;
-        const std::string wavPath = patch.substr(0, patch.size() - 4) + ".wav";
-        if (UpToDate(wavPath)) continue;
-        const std::string name = patch.substr(patch.rfind('/') + 1);
+        const size_t slash = patch.rfind('/') + 1; // ListFiles puts the directory and a '/' first
+        const std::string name = patch.substr(slash);
+        const std::string wavPath = (beside ? patch.substr(0, slash) : out) + name.substr(0, name.size() - 4) + ".wav";
+        if (UpToDate(wavPath, patch, !beside)) continue;
         whole = !status(name) && RenderPatch(patch, wavPath, name, channels, status) != RenderResult::Aborted;
     }
     // The last patch rendered is not needed any more; its delay lines can hold tens of megabytes.

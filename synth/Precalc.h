@@ -11,10 +11,13 @@
 // Shows a status line on the loading screen; true when the user aborts (Escape).
 using PrecalcStatus = std::function<bool(const std::string& detail)>;
 
-// Renders the patches of the directory with 1 or 2 channels, from the last listed to the first.
-// False for bad arguments or when the user aborted (the patch being written is then left empty);
-// true otherwise, also when the directory holds no patch.
-bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels);
+// Renders the patches of the directory with 1 or 2 channels, from the last listed to the first, each
+// to "<name>.wav" in `outDirectory` (the patches' own directory when empty). A rendering beside its
+// patch is kept whatever its age; one elsewhere (in the user's cache) is made again when its patch is
+// newer. False for bad arguments or when the user aborted (the patch being written is then left
+// empty); true otherwise, also when the directory holds no patch.
+bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, int channels,
+                    const std::string& outDirectory = {});
 
 // The longest rendering: a patch that never asks to stop (no stop request, a stop value that is never
 // reached) is cut here, and what was rendered is kept. Ten minutes of stereo is about 100 MB.

@@ -1,6 +1,9 @@
 // The built game as a player starts it: from a copy of the repository root under Xvfb. The test waits
 // for the window, gives it the keyboard focus as a window manager would, waits for the title menu,
 // clicks "play", and closes the window with the close request a window manager sends.
+#include "../support/RunProgram.h"
+#include "res/FileWav.h"
+
 #include <gtest/gtest.h>
 // Xlib after gtest: its macros (None, Bool) would clash with gtest's names.
 #include <X11/Xlib.h>
@@ -15,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +86,61 @@ bool WaitExit(pid_t pid, int& status, int seconds) {
     return false;
 }
 
+// The game's window once it is mapped, with the keyboard focus as a window manager would give it; 0
+// when none appears.
+Window WaitForWindow(Display* d) {
+    Window w = 0;
+    for (int i = 0; i < 400 && !w; ++i) { // up to 20 s: sanitizer builds start slowly
+        w = FindWindow(d, DefaultRootWindow(d), "quarnivelte");
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!w) return 0;
+    XWindowAttributes attrs{};
+    for (int i = 0; i < 200 && (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (attrs.map_state != IsViewable) return 0;
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return w;
+}
+
+// Fullscreen on the whole display: the scene is enlarged by the largest whole factor.
+struct FullScreen {
+    static constexpr Rgb kBackground{125, 117, 115}; // 0.49, 0.46, 0.45 of 255
+    int W, H, cornerX, cornerY;
+
+    explicit FullScreen(Display* d) : W(DisplayWidth(d, DefaultScreen(d))), H(DisplayHeight(d, DefaultScreen(d))) {
+        const int g = std::max(1, std::min(W / 256, H / 128));
+        cornerX = (W - 256 * g) / 2 + 2 * g;
+        cornerY = (H - 128 * g) / 2 + 2 * g;
+    }
+    // The loading screen and the intro show the background colour in the scene's corner; the active
+    // menu frames its entries with a darker picture.
+    bool WaitForMenu(Display* d) const {
+        bool sawBackground = false;
+        for (int i = 0; i < 1200; ++i) { // up to 60 s: sanitizer builds start slowly
+            const Rgb c = PixelAt(d, cornerX, cornerY);
+            sawBackground = sawBackground || Near(c, kBackground);
+            if (sawBackground && !Near(c, kBackground) && c.r < kBackground.r) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+// The close button of a window manager.
+void SendClose(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
 } // namespace
 
 TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
@@ -122,36 +181,12 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     ChildGuard guard{pid};
     XSetErrorHandler(IgnoreXError);
 
-    Window w = 0;
-    for (int i = 0; i < 400 && !w; ++i) { // up to 20 s: sanitizer builds start slowly
-        w = FindWindow(d, DefaultRootWindow(d), "quarnivelte");
-        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const Window w = WaitForWindow(d);
     ASSERT_NE(w, 0u) << "no window appeared";
-    XWindowAttributes attrs{};
-    for (int i = 0; i < 200 && (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(attrs.map_state, IsViewable);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    XSync(d, False);
-
-    // Fullscreen on the whole display: the scene is enlarged by the largest whole factor.
-    const int W = DisplayWidth(d, DefaultScreen(d)), H = DisplayHeight(d, DefaultScreen(d));
-    const int g = std::max(1, std::min(W / 256, H / 128));
-    const int ox = (W - 256 * g) / 2, oy = (H - 128 * g) / 2;
-    const Rgb background{125, 117, 115}; // 0.49, 0.46, 0.45 of 255
-    const int cornerX = ox + 2 * g, cornerY = oy + 2 * g;
-
-    // The loading screen and the intro show the background colour in the scene's corner; the active
-    // menu frames its entries with a darker picture.
-    bool sawBackground = false, menu = false;
-    for (int i = 0; i < 1200 && !menu; ++i) { // up to 60 s: sanitizer builds start slowly
-        const Rgb c = PixelAt(d, cornerX, cornerY);
-        sawBackground = sawBackground || Near(c, background);
-        menu = sawBackground && !Near(c, background) && c.r < background.r;
-        if (!menu) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(menu) << "the title menu did not come up";
+    const FullScreen screen(d);
+    ASSERT_TRUE(screen.WaitForMenu(d)) << "the title menu did not come up";
+    const int W = screen.W, H = screen.H, cornerX = screen.cornerX, cornerY = screen.cornerY;
+    const Rgb background = FullScreen::kBackground;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the entries slide in
 
     // A click in the middle, where the pointer rests and "play" is picked: the instructions show,
@@ -180,17 +215,7 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     }
     EXPECT_TRUE(instructions) << "a click on play did not start the game";
 
-    // The close button of a window manager.
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-
+    SendClose(d, w);
     int status = 0;
     guard.reaped = WaitExit(pid, status, 20);
     ASSERT_TRUE(guard.reaped) << "the game did not end after the close request";
@@ -210,4 +235,100 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
     EXPECT_EQ(printed.find("KEYS:"), printed.rfind("KEYS:"));
     XCloseDisplay(d);
     fs::remove_all(root);
+}
+
+// The game as a package installs it: staged under DESTDIR, started from another working directory by
+// a user who cannot write the installed data, with an empty cache. It reaches the menu, and its
+// start-up renderings land in the cache, whole, none in the data.
+TEST(Program, InstalledGameReadsItsDataAndRendersIntoTheCache) {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr) << "needs a display (run under xvfb-run)";
+    const fs::path stage = fs::temp_directory_path() / ("qv-stage-" + std::to_string(getpid()));
+    fs::remove_all(stage);
+    fs::create_directories(stage);
+    ASSERT_EQ(std::system(("DESTDIR=" + stage.string() + " cmake --install " QV_BUILD_DIR " >/dev/null").c_str()), 0);
+    const fs::path prefix = stage / fs::path(QV_INSTALL_PREFIX).relative_path();
+    const fs::path data = prefix / "share/quarnivelte/data";
+    ASSERT_TRUE(fs::exists(data / "game.xml"));
+    const fs::path home = stage / "home", cache = home / "cache";
+    fs::create_directories(home);
+    fs::permissions(stage, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+
+    // Root may write anywhere: then the game runs as the user nobody, who may not write the data.
+    const bool root = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    std::string xauthority;
+    if (root) {
+        ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+        if (const char* x = std::getenv("XAUTHORITY")) { // the display's key, readable by nobody too
+            xauthority = (home / ".Xauthority").string();
+            fs::copy_file(x, xauthority);
+            ASSERT_EQ(chown(xauthority.c_str(), kNobody, kNobody), 0);
+        }
+    } else {
+        ASSERT_EQ(std::system(("chmod -R a-w " + data.string()).c_str()), 0);
+    }
+
+    const std::string binary = (prefix / "bin/quarnivelte").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(95);
+        if (chdir(home.c_str()) != 0) _exit(97);
+        if (!freopen("/dev/null", "w", stdout)) _exit(96);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        if (!xauthority.empty()) setenv("XAUTHORITY", xauthority.c_str(), 1);
+        unsetenv("LSAN_OPTIONS");
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    ChildGuard guard{pid};
+    XSetErrorHandler(IgnoreXError);
+    const Window w = WaitForWindow(d);
+    ASSERT_NE(w, 0u) << "no window appeared";
+    EXPECT_TRUE(FullScreen(d).WaitForMenu(d)) << "the title menu did not come up";
+    SendClose(d, w);
+    int status = 0;
+    guard.reaped = WaitExit(pid, status, 20);
+    ASSERT_TRUE(guard.reaped) << "the game did not end after the close request";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // A whole rendering in the cache for every patch, and for every Ogg sample its WAV copy.
+    int made = 0;
+    for (const char* dir : {"audio/es_mono", "audio/es_stereo", "audio/sample"})
+        for (const auto& entry : fs::directory_iterator(data / dir)) {
+            const fs::path source = entry.path();
+            EXPECT_NE(source.extension(), ".wav") << source << ": written into the data";
+            if (source.extension() != ".txt" && source.extension() != ".ogg") continue;
+            const fs::path wav = cache / "quarnivelte" / dir / source.filename().replace_extension(".wav");
+            EXPECT_TRUE(WavIsWhole(wav.string())) << wav;
+            ++made;
+        }
+    EXPECT_GE(made, 19);
+
+    XCloseDisplay(d);
+    std::system(("chmod -R u+w " + stage.string()).c_str());
+    fs::remove_all(stage);
+}
+
+// The options answer without opening a window; anything unknown prints the usage and ends with 2.
+TEST(Program, AnswersItsOptions) {
+    const struct {
+        const char* args;
+        int status;
+        const char* printed;
+    } cases[] = {
+        {"--help", 0, "usage: quarnivelte [--windowed] [--data DIR]"},
+        {"--version", 0, "quarnivelte " QV_VERSION "\n"},
+        {"--bogus", 2, "unknown option --bogus\nusage: quarnivelte"},
+        {"--data", 2, "--data needs a directory"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::ProgramResult r = testsupport::RunProgram(std::string(QV_BINARY) + " " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << c.args << ": " << r.out;
+    }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -164,6 +165,42 @@ TEST_F(PrecalcTest, WhatIsRenderedAndWhatIsSkipped) {
         Dir(), [](const std::string&) { return false; }, 3));
     EXPECT_TRUE(PrecalcPatches(
         Dir() + "absent/", [](const std::string&) { return false; }, 1));
+}
+
+// Renderings kept elsewhere (the user's cache, when the data is read-only): written there, whole, and
+// made again when their patch is newer; a rendering beside its patch is kept whatever its age.
+TEST_F(PrecalcTest, RenderingsElsewhereAreMadeAgainWhenTheirPatchIsNewer) {
+    std::filesystem::create_directory(dir / "cache");
+    const std::string out = dir / "cache"; // no '/' at the end: added
+    auto pass = [&] {
+        lines.clear();
+        return PrecalcPatches(Dir(), [&](const std::string& s) { lines.push_back(s); return false; }, 1, out);
+    };
+    auto age = [](const std::string& path, time_t seconds) {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(seconds));
+    };
+    Write("a.txt", RampPatch(0.01));
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(WavIsWhole(out + "/a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.wav")) << "nothing beside the patch";
+    EXPECT_FALSE(lines.empty());
+
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(lines.empty()) << "up to date: not rendered again";
+
+    age(dir / "a.txt", 60); // the patch edited after its rendering
+    ASSERT_TRUE(pass());
+    EXPECT_FALSE(lines.empty()) << "an older rendering is made again";
+    EXPECT_TRUE(WavIsWhole(out + "/a.wav"));
+
+    // Beside the patch, the age does not count (a checkout's renderings stay until removed).
+    ASSERT_TRUE(Run(1));
+    ASSERT_TRUE(WavIsWhole(dir / "a.wav"));
+    age(dir / "a.txt", 120);
+    lines.clear();
+    ASSERT_TRUE(Run(1));
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(PrecalcTest, AbortLeavesAnEmptyRendering) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -187,4 +188,152 @@ TEST(QSynth, ListsTheKindsWithTheirPorts) {
     size_t kinds = 0;
     for (size_t at = 0; (at = r.out.find(" inputs ", at)) != std::string::npos; ++at) ++kinds;
     EXPECT_EQ(kinds, 106u) << "every kind is listed";
+}
+
+namespace {
+
+// What dot reads from a graph `qsynth graph` printed: whether it parses, and its nodes and edges.
+struct DotGraph {
+    bool parsed = false;
+    int nodes = 0, edges = 0;
+};
+
+DotGraph ReadByDot(const std::string& dotFile) {
+    DotGraph g;
+    FILE* p = popen(("dot -Tplain " + dotFile + " 2>/dev/null; echo status $?").c_str(), "r");
+    if (!p) return g;
+    char line[4096];
+    int status = -1;
+    while (std::fgets(line, sizeof line, p)) {
+        g.nodes += std::strncmp(line, "node ", 5) == 0;
+        g.edges += std::strncmp(line, "edge ", 5) == 0;
+        std::sscanf(line, "status %d", &status);
+    }
+    pclose(p);
+    g.parsed = status == 0;
+    return g;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
+// The graph of a patch written to `dir`: the tool's output on stdout only, and what dot reads from it.
+struct GraphRun {
+    int status = -1;
+    std::string dot;
+    DotGraph read;
+};
+
+GraphRun Graph(const filetest::TempDir& dir, const std::string& patch) {
+    GraphRun g;
+    g.status = testsupport::RunProgram(std::string(QV_QSYNTH) + " graph " + patch + " >" + (dir / "g.dot")).status;
+    const std::vector<uint8_t> bytes = filetest::ReadAll(dir / "g.dot");
+    g.dot.assign(bytes.begin(), bytes.end());
+    g.read = ReadByDot(dir / "g.dot");
+    return g;
+}
+
+} // namespace
+
+// A shipped patch with an echo loop: dot draws it, with a node per operator, an edge per connected
+// input, and the loop marked.
+TEST(QSynthGraph, DrawsAShippedPatchWithItsCycle) {
+    filetest::TempDir dir;
+    const std::string patch = std::string(QV_SOURCE_DIR) + "/data/audio/es_mono/lazer_00a.txt";
+    const GraphRun g = Graph(dir, patch);
+    ASSERT_EQ(g.status, 0) << g.dot;
+    ASSERT_TRUE(g.read.parsed) << g.dot;
+    EXPECT_TRUE(filetest::Shell("dot -Tsvg " + (dir / "g.dot") + " -o " + (dir / "g.svg")));
+
+    // The operators as the loader counts them, and the connected inputs counted from the records: every
+    // non-zero source id (the check confirms that each of them resolves).
+    const Result check = Exec("check " + patch);
+    size_t operators = 0;
+    ASSERT_NE(check.out.find("loads, "), std::string::npos) << check.out;
+    ASSERT_EQ(std::sscanf(check.out.c_str() + check.out.find("loads, "), "loads, %zu operators", &operators), 1);
+    ASSERT_NE(check.out.find(", 0 warnings"), std::string::npos) << check.out;
+    int connected = 0;
+    std::ifstream in(patch);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f; // f[0] the prefix, f[1] the kind, f[5] the input count
+        for (size_t at = 0, end; (end = line.find(':', at)) != std::string::npos; at = end + 1)
+            f.push_back(line.substr(at, end - at));
+        if (f.size() < 6) continue;
+        const unsigned long inputs = std::stoul(f[5], nullptr, 16);
+        for (unsigned long k = 0; k < inputs && 6 + 3 * k < f.size(); ++k)
+            connected += std::stoul(f[6 + 3 * k], nullptr, 16) != 0;
+    }
+    EXPECT_EQ(g.read.nodes, static_cast<int>(operators));
+    EXPECT_EQ(g.read.edges, connected);
+    EXPECT_EQ(Occurrences(g.dot, "peripheries=2"), 2u) << "the two outputs";
+    EXPECT_GE(Occurrences(g.dot, ", color=red"), 2u) << g.dot;
+    EXPECT_GE(Occurrences(g.dot, "constraint=false"), 1u) << g.dot;
+    EXPECT_NE(g.dot.find("[label=\"Add\\necho loop\"]"), std::string::npos) << g.dot;
+}
+
+// Which edges are marked as cycles, on small graphs of pass-through operators (id, one input).
+TEST(QSynthGraph, MarksExactlyTheEdgesOfCycles) {
+    const auto nop = [](int id, int source, const char* name = "n") {
+        const std::string i = std::to_string(id);
+        return i + ":COpNop:" + name + ":" + i + ":0:1:" + std::to_string(source) + ":0:0:1:0:0:0:0:\n";
+    };
+    const struct {
+        const char* name;
+        std::string patch;
+        int nodes, edges;
+        size_t inCycles, closing;
+    } cases[] = {
+        {"chain", nop(1, 3) + nop(2, 1) + nop(3, 4) + nop(4, 0), 4, 3, 0, 0},
+        {"loop of two", nop(1, 3) + nop(2, 1) + nop(3, 4) + nop(4, 3), 4, 4, 2, 1},
+        {"loop of three, and an operator on its own",
+         nop(1, 3) + nop(2, 1) + nop(3, 4) + nop(4, 5) + nop(5, 3) + nop(6, 0), 6, 5, 3, 1},
+        {"an operator reading itself", nop(1, 3) + nop(2, 1) + nop(3, 3), 3, 3, 1, 1},
+        {"the outputs reading each other", nop(1, 2) + nop(2, 1), 2, 2, 2, 1},
+        {"an id carried twice", nop(1, 3) + nop(2, 1) + nop(3, 0) + nop(3, 0), 4, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        filetest::TempDir dir;
+        std::ofstream(dir / "p.txt") << c.patch;
+        const GraphRun g = Graph(dir, dir / "p.txt");
+        ASSERT_EQ(g.status, 0) << c.name;
+        ASSERT_TRUE(g.read.parsed) << c.name << "\n" << g.dot;
+        EXPECT_EQ(g.read.nodes, c.nodes) << c.name << "\n" << g.dot;
+        EXPECT_EQ(g.read.edges, c.edges) << c.name << "\n" << g.dot;
+        EXPECT_EQ(Occurrences(g.dot, ", color=red"), c.inCycles) << c.name << "\n" << g.dot;
+        EXPECT_EQ(Occurrences(g.dot, "constraint=false"), c.closing) << c.name << "\n" << g.dot;
+    }
+}
+
+// Labels are shown as they stand: quotes and backslashes escaped, a tab as a blank, a byte that is not
+// UTF-8 as '?'; dot reads the graph back with the same text.
+TEST(QSynthGraph, EscapesLabels) {
+    filetest::TempDir dir;
+    std::ofstream(dir / "p.txt") << "0:COpNop:say \"hi\" \\ there\tnow\xff:1:0:1:3:0:0:1:0:0:0:0:\n"
+                                    "1:COpNop:caf\xc3\xa9:2:0:1:1:0:0:1:0:0:0:0:\n"
+                                    "3:COpNop:ends in \\:3:0:1:0:0:0:1:0:0:0:0:\n";
+    const GraphRun g = Graph(dir, dir / "p.txt");
+    ASSERT_EQ(g.status, 0);
+    ASSERT_TRUE(g.read.parsed) << g.dot;
+    EXPECT_NE(g.dot.find("\"Nop\\nsay \\\"hi\\\" \\\\ there now?\\n(left output)\""), std::string::npos) << g.dot;
+    EXPECT_NE(g.dot.find("\"Nop\\ncaf\xc3\xa9\\n(right output)\""), std::string::npos) << g.dot;
+    EXPECT_NE(g.dot.find("\"Nop\\nends in \\\\\""), std::string::npos) << g.dot;
+    ASSERT_TRUE(filetest::Shell("dot -Tsvg " + (dir / "g.dot") + " -o " + (dir / "g.svg")));
+    const std::vector<uint8_t> svg = filetest::ReadAll(dir / "g.svg");
+    const std::string text(svg.begin(), svg.end());
+    EXPECT_NE(text.find(">say &quot;hi&quot; \\ there now?<"), std::string::npos) << text;
+    EXPECT_NE(text.find(">ends in \\<"), std::string::npos) << text;
+}
+
+TEST(QSynthGraph, RefusesAPatchThatDoesNotLoad) {
+    filetest::TempDir dir;
+    std::ofstream(dir / "p.txt") << "0:COpNop:left:1:0:1:3:0:0:1:0:0:0:0:\n1:COpFoo:x:2:0:\n";
+    const Result r = Exec("graph " + (dir / "p.txt"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(":2: unknown kind \"COpFoo\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("digraph"), std::string::npos) << r.out;
+    EXPECT_EQ(Exec("graph " + (dir / "absent.txt")).status, 1);
+    EXPECT_EQ(Exec("graph").status, 2);
 }

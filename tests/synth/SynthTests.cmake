@@ -17,6 +17,11 @@ qv_test(qsynth_tests synth/QSynthTest.cpp)
 target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>" QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(qsynth_tests qsynth)
 
+# qsynth play, heard through OpenAL Soft's wave-file backend.
+qv_test(qsynth_play_tests synth/QSynthPlayTest.cpp)
+target_compile_definitions(qsynth_play_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>")
+add_dependencies(qsynth_play_tests qsynth)
+
 # Envelope kinds.
 qv_test(synth_env_tests synth/KindEnvTest.cpp support/CountingNew.cpp)
 target_link_libraries(synth_env_tests PRIVATE synth)

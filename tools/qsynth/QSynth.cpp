@@ -3,8 +3,12 @@
 //   qsynth render PATCH.txt OUT.wav [--channels 1|2]   render as the game's start-up does
 //   qsynth check PATCH.txt                              list what is wrong, with line numbers
 //   qsynth kinds                                        list the operator kinds with their ports
+//   qsynth play PATCH.txt [--channels 1|2]              hear it, reloaded whenever the file changes
+//   qsynth graph PATCH.txt                              its operator graph in Graphviz DOT
 //
 // The game's loader stays silent about bad patches; this is where the words go.
+#include "QSynthTool.h"
+
 #include "res/FileBlockTxt.h"
 #include "synth/OpMan.h"
 #include "synth/Patch.h"
@@ -22,33 +26,10 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2] [--max-seconds S]\n"
                          "       qsynth check PATCH.txt\n"
-                         "       qsynth kinds\n");
+                         "       qsynth kinds\n"
+                         "       qsynth play PATCH.txt [--channels 1|2]\n"
+                         "       qsynth graph PATCH.txt\n");
     return 2;
-}
-
-bool ReadPatch(const char* path, std::string& text) {
-    CFileBlockTxt block;
-    if (!block.Load(path)) {
-        std::fprintf(stderr, "%s: cannot be read\n", path);
-        return false;
-    }
-    text = block.Text();
-    return true;
-}
-
-// Prints every problem of the patch; true when the game's loader would accept it.
-bool Check(const char* path) {
-    std::string text;
-    if (!ReadPatch(path, text)) return false;
-    PatchReport report;
-    size_t operators = 0;
-    const bool ok = CheckPatch(text, report, &operators);
-    for (const std::string& e : report.errors)
-        std::printf("%s:%s\n", path, e.c_str() + 5); // "line N: ..." becomes "PATH:N: ..."
-    for (const std::string& w : report.warnings) std::printf("%s:%s (warning)\n", path, w.c_str() + 5);
-    std::printf("%s: %s, %zu operators, %zu errors, %zu warnings\n", path, ok ? "loads" : "refused",
-                operators, report.errors.size(), report.warnings.size());
-    return ok;
 }
 
 int Render(const char* patch, const char* out, int channels, double maxSeconds) {
@@ -88,11 +69,45 @@ int Kinds() {
 
 } // namespace
 
+bool ReadPatch(const char* path, std::string& text) {
+    CFileBlockTxt block;
+    if (!block.Load(path)) {
+        std::fprintf(stderr, "%s: cannot be read\n", path);
+        return false;
+    }
+    text = block.Text();
+    return true;
+}
+
+bool CheckText(const char* path, const std::string& text, FILE* out) {
+    PatchReport report;
+    size_t operators = 0;
+    const bool ok = CheckPatch(text, report, &operators);
+    for (const std::string& e : report.errors)
+        std::fprintf(out, "%s:%s\n", path, e.c_str() + 5); // "line N: ..." becomes "PATH:N: ..."
+    for (const std::string& w : report.warnings) std::fprintf(out, "%s:%s (warning)\n", path, w.c_str() + 5);
+    std::fprintf(out, "%s: %s, %zu operators, %zu errors, %zu warnings\n", path, ok ? "loads" : "refused",
+                 operators, report.errors.size(), report.warnings.size());
+    return ok;
+}
+
+bool Check(const char* path, FILE* out) {
+    std::string text;
+    if (!ReadPatch(path, text)) return false;
+    return CheckText(path, text, out);
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "kinds" && argc == 2) return Kinds();
     if (command == "check" && argc == 3) return Check(argv[2]) ? 0 : 1;
+    if (command == "graph" && argc == 3) return Graph(argv[2]);
+    if (command == "play" && (argc == 3 || (argc == 5 && std::strcmp(argv[3], "--channels") == 0))) {
+        const int channels = argc == 5 ? std::atoi(argv[4]) : 1;
+        if (channels != 1 && channels != 2) return Usage();
+        return Play(argv[2], channels);
+    }
     if (command == "render" && argc >= 4 && argc % 2 == 0) {
         int channels = 1;
         double maxSeconds = kMaxRenderSeconds;
