@@ -81,8 +81,26 @@ bool SoxStat(const std::string& wav, double& seconds, double& rms) {
     return found == 2;
 }
 
+// A file name as the file kinds store it: its length, then 64 words of four characters each, the
+// lowest byte first.
+std::string PackedName(const std::string& name) {
+    std::string r = std::to_string(name.size()) + ":";
+    for (size_t w = 0; w < 64; ++w) {
+        uint32_t word = 0;
+        for (size_t b = 0; b < 4; ++b)
+            if (4 * w + b < name.size()) word |= uint32_t(uint8_t(name[4 * w + b])) << (8 * b);
+        r += std::to_string(word) + ":";
+    }
+    return r;
+}
+
 // A patch of each family of kinds, rendered by the tool and measured by sox.
 TEST(QSynth, RendersEveryFamilyThatSoxMeasures) {
+    // Files the WAV and MIDI kinds read: a 0.5 sine made by sox, and a MIDI file whose key 60 sounds
+    // for the first half second of every two (120 BPM, 96 ticks per quarter, tick 0 to 96 of 384).
+    filetest::TempDir files;
+    ASSERT_TRUE(filetest::Shell("sox -n -r 44100 -c 1 -b 16 " + (files / "in.wav") + " synth 1 sine 440 vol 0.5"));
+    ASSERT_TRUE(filetest::Shell("python3 " QV_MAKE_MIDI " " + (files / "in.mid")));
     const std::vector<uint8_t> bench = filetest::ReadAll(std::string(QV_SOURCE_DIR) + "/bench/patches/echo_room.txt");
     const struct {
         const char* family;
@@ -110,6 +128,20 @@ TEST(QSynth, RendersEveryFamilyThatSoxMeasures) {
                      "30:COpValue:r:30:c:0:1:4:0:0:0:\n",
                      440),
          1, 0.5, 0.8},
+        // The sox file played back by its index, a sample counter: the sine's RMS again.
+        {"wav input",
+         OneSecondOf("10:COpFileWavIn:w:10:0:1:30:0:0:2:0:0:0:41:" + PackedName(files / "in.wav") + "0:\n"
+                     "30:COpAccum:i:30:0:2:0:0:1:0:0:1:1:0:0:1:0:1:0:\n",
+                     440),
+         1, 0.34, 0.37},
+        // The sine gated by the MIDI file's note flag: on for half of the second, RMS 0.35 / sqrt 2.
+        {"midi file",
+         OneSecondOf("10:COpMul:gated:10:10:2:41:0:0:20:0:0:1:0:0:0:0:\n"
+                     "40:COpMidiFileIn:f:40:0:1:0:0:1:7:0:0:0:0:0:0:0:0:41:" + PackedName(files / "in.mid") + "0:\n"
+                     "41:COpMidiIn:flag:41:3:3:40:0:0:6:6:0:42:0:0:1:0:1:1:1:0:0:\n"
+                     "42:COpValue:key:42:c:0:1:60:0:0:0:\n",
+                     440),
+         1, 0.23, 0.27},
         // A spectral filter that keeps every bin: the sine comes through, 63 samples late.
         {"spectral",
          OneSecondOf("10:COpFltFFT:fft:10:1:3:20:0:0:0:0:1:8:0:0:1:0:0:2:64:0:0:\n", 440), 1, 0.34, 0.37},

@@ -14,7 +14,8 @@ target_link_libraries(synth_precalc_tests PRIVATE synth)
 
 # The patch tool, run as a program.
 qv_test(qsynth_tests synth/QSynthTest.cpp)
-target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>" QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(qsynth_tests PRIVATE QV_QSYNTH="$<TARGET_FILE:qsynth>" QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                QV_MAKE_MIDI="${CMAKE_CURRENT_SOURCE_DIR}/synth/make_midi.py")
 add_dependencies(qsynth_tests qsynth)
 
 # qsynth play, heard through OpenAL Soft's wave-file backend.
