@@ -196,6 +196,8 @@ class Ladder {
             m_out[i] = stage;
             x = stage;
         }
+        if (!std::isfinite(m_out[3]))
+            for (int i = 0; i < 4; ++i) m_in[i] = m_out[i] = 0.0;
         return m_out[3];
     }
 
@@ -225,14 +227,14 @@ class Room {
         for (COpTkDelay& line : m_allpass) {
             const double e = line.ReadWhole();
             const double w = e * 0.7 + v;
-            line.Write(w);
+            line.Write(std::isfinite(w) ? w : 0.0);
             v = e - 0.7 * w;
         }
         double sum = 0;
         for (int i = 0; i < 4; ++i) {
             const double e = m_comb[i].ReadWhole();
             const double w = e * m_gain[i] + v;
-            m_comb[i].Write(w);
+            m_comb[i].Write(std::isfinite(w) ? w : 0.0);
             sum += w;
         }
         return sum * 0.25;

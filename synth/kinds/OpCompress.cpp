@@ -44,6 +44,13 @@ class COpCompress final : public COp {
         const double gain = threshold >= m_level ? 1.0 : 1.0 - (m_level - threshold) * ratio;
         m_outputs[OUT_SIGNAL] = p * gain;
         m_outputs[OUT_LEVEL] = m_level;
+        // A NaN or an infinity does not stay in the running sum or the level: the sum is taken again
+        // from the line (it recovers once the value has left it) and the level starts from 0.
+        if (!std::isfinite(m_sum)) {
+            m_sum = 0.0;
+            for (double v : m_line) m_sum += v * v;
+        }
+        if (!std::isfinite(m_level)) m_level = 0.0;
     }
 
   private:

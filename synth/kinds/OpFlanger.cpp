@@ -27,7 +27,7 @@ class COpFlanger final : public COp {
         const double depth = In(IN_DEPTH);
         m_line.SetFractionalDelay(base + depth * In(IN_MODULATION));
         const double f = m_line.ReadFractional();
-        m_line.Write(x + f * feedback);
+        m_line.Write(OpKeep(x + f * feedback));
         m_outputs[0] = x + (f - x) * mix;
     }
 

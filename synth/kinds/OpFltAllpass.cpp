@@ -27,7 +27,7 @@ class COpFltAllpass final : public COp {
         if (StoreChange(m_delay, delay)) m_line.SetWholeDelay(delay);
         const double e = m_line.ReadWhole();
         const double w = x + g * e;
-        m_line.Write(w);
+        m_line.Write(OpKeep(w));
         m_outputs[OUT_SIGNAL] = e - g * w;
     }
 

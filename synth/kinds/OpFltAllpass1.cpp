@@ -23,7 +23,7 @@ class COpFltAllpass1 final : public COp {
         const double x = In(IN_SIGNAL);
         if (StoreChange(m_coefficient, In(IN_COEFFICIENT))) Prepare();
         const double y = m_state - m_k * x;
-        m_state = x + m_k * y;
+        m_state = OpKeep(x + m_k * y);
         m_outputs[OUT_SIGNAL] = y;
     }
 

@@ -34,6 +34,7 @@ class COpFltAllpass2 final : public COp {
         m_s.x1 = x;
         m_s.y2 = m_s.y1;
         m_s.y1 = y;
+        if (!std::isfinite(y)) m_s = {}; // a NaN or an infinity does not stay in the state
         m_outputs[OUT_SIGNAL] = y;
     }
 

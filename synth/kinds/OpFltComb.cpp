@@ -35,7 +35,7 @@ class COpFltComb final : public COp {
         if (StoreChange(m_backDelay, backDelay)) m_back.SetFractionalDelay(backDelay);
         const double y = x + gff * m_forward.ReadFractional() - gfb * m_back.ReadFractional();
         m_forward.Write(x);
-        m_back.Write(y);
+        m_back.Write(OpKeep(y));
         m_outputs[OUT_SIGNAL] = y;
     }
 

@@ -39,6 +39,8 @@ class COpFltEq3 final : public COp {
         const double high = m_history[2] - m_high[3];
         const double mid = m_history[2] - (high + low);
         m_outputs[OUT_SIGNAL] = In(IN_LOW_GAIN) * low + In(IN_MID_GAIN) * mid + In(IN_HIGH_GAIN) * high;
+        if (!std::isfinite(low + m_high[3])) // a NaN or an infinity does not stay in the chains
+            for (int i = 0; i < 4; ++i) m_low[i] = m_high[i] = 0.0;
         m_history[2] = m_history[1];
         m_history[1] = m_history[0];
         m_history[0] = x;

@@ -38,6 +38,7 @@ class COpFltLow0 final : public COp {
         m_y = m_y + m_v;
         m_outputs[OUT_SIGNAL] = m_y;
         m_v = m_v * m_p;
+        if (!std::isfinite(m_y)) m_y = m_v = 0.0; // a NaN or an infinity does not stay in the state
     }
 
   private:

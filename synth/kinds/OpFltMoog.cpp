@@ -40,6 +40,8 @@ class COpFltMoog final : public COp {
             x = stage;
         }
         m_outputs[OUT_SIGNAL] = m_out[3];
+        if (!std::isfinite(m_out[3])) // a NaN or an infinity does not stay in the stages
+            for (int i = 0; i < 4; ++i) m_in[i] = m_out[i] = 0.0;
     }
 
   private:

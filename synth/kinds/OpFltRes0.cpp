@@ -35,7 +35,9 @@ class COpFltRes0 final : public COp {
         const double b0 = m_b0, b1 = m_b1;
         m_b0 = b0 + (m_fb * (b0 - b1) + (x - b0)) * m_f;
         m_b1 = b1 + m_f * (m_b0 - b1);
-        m_outputs[OUT_LOW] = m_b1;
+        const double low = m_b1;
+        if (!std::isfinite(low)) m_b0 = m_b1 = 0.0; // a NaN or an infinity does not stay in the state
+        m_outputs[OUT_LOW] = low;
         m_outputs[OUT_BAND] = b0 - b1;
         m_outputs[OUT_HIGH] = x - b0;
     }

@@ -56,6 +56,7 @@ class COpFltTB303 final : public COp {
         const double y = m_a * m_y1 + m_b * m_y2 + m_g * x;
         m_y2 = m_y1;
         m_y1 = y;
+        if (!std::isfinite(y)) m_y1 = m_y2 = 0.0; // a NaN or an infinity does not stay in the state
         ++m_counter;
         m_outputs[OUT_SIGNAL] = y;
     }

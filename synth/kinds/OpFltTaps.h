@@ -52,7 +52,7 @@ template <bool Feedback> class COpFltTaps final : public COp {
             at = at == 0 ? taps - 1 : at - 1;
         }
         m_position = m_position + 1 == taps ? 0 : m_position + 1;
-        if (Feedback) m_history[m_position] = sum;
+        if (Feedback) m_history[m_position] = OpKeep(sum);
         m_outputs[OUT_SIGNAL] = sum;
     }
 

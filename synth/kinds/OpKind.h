@@ -25,6 +25,14 @@ inline bool StoreChange(double& stored, double now) {
     return true;
 }
 
+// What a recursive filter or effect writes back into its state: a value that is not a finite number
+// (a NaN or an infinity came in, or the filter blew up) would stay in the state for good and silence
+// the operator for the rest of the patch, so it is stored as 0 instead. Finite values pass unchanged;
+// the output of the sample that produced it stays as computed.
+inline double OpKeep(double x) {
+    return std::isfinite(x) ? x : 0.0;
+}
+
 // Rounding to nearest with halves away from zero, and the clamp the kinds share.
 inline double OpRound(double x) {
     return std::round(x);

@@ -52,6 +52,10 @@ class COpPhaser final : public COp {
             v = y;
         }
         m_feedbackState = v;
+        if (!std::isfinite(v)) { // a NaN or an infinity does not stay in the stages
+            m_feedbackState = 0.0;
+            std::fill(m_stages.begin(), m_stages.end(), 0.0);
+        }
         m_outputs[0] = x + (v - x) * mix;
     }
 

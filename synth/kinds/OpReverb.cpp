@@ -47,14 +47,14 @@ class COpReverb final : public COp {
         for (COpTkDelay& line : m_allpass) {
             const double e = line.ReadWhole();
             const double w = e * m + v;
-            line.Write(w);
+            line.Write(OpKeep(w));
             v = e - t * w;
         }
         double sum = 0;
         for (int i = 0; i < 4; ++i) {
             const double e = m_comb[i].ReadWhole();
             const double w = e * m_gain[i] + v;
-            m_comb[i].Write(w);
+            m_comb[i].Write(OpKeep(w));
             sum += w;
         }
         m_outputs[0] = sum * 0.25;

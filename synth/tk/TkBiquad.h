@@ -2,6 +2,8 @@
 // (a0 divided out), and the audio-cookbook designs it is set up from.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 struct COpTkBiquad {
@@ -21,6 +23,8 @@ struct COpTkBiquad {
         x1 = x;
         y2 = y1;
         y1 = y;
+        // A NaN or an infinity would stay in the state for good: the section starts again from rest.
+        if (!std::isfinite(y)) x1 = x2 = y1 = y2 = 0.0;
         return y;
     }
 };

@@ -2,6 +2,8 @@
 // the drum voice. Coefficients come from a cutoff in hertz at 44100 Hz and a resonance (0: none).
 #pragma once
 
+#include <cmath>
+
 struct COpTkFltHighLow {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
@@ -16,6 +18,8 @@ struct COpTkFltHighLow {
         x1 = x;
         y2 = y1;
         y1 = y;
+        // A NaN or an infinity would stay in the state for good: the section starts again from rest.
+        if (!std::isfinite(y)) x1 = x2 = y1 = y2 = 0.0;
         return y;
     }
 };

@@ -220,3 +220,27 @@ TEST(FltTapsTest, FeedForwardAndFeedbackTaps) {
     fb.Set(1, 1); // reset: the history goes
     EXPECT_EQ(fb.More(1)[0], 0);
 }
+
+// One NaN or infinity in the signal shows in the output, then leaves: the recursive filters do not keep
+// it in their state for good.
+TEST(FilterStateTest, ANonFiniteSampleDoesNotStay) {
+    const struct {
+        const char* kind;
+        std::vector<double> in;
+    } cases[] = {
+        {"FltHighLow", {0.3, 1000, 0.5, kNone}},
+        {"FltBiquad", {0.3, 1000, 1, 0, kNone}},
+        {"FltLow0", {0.3, 1000, kNone}},
+        {"FltRes0", {0.3, 1000, 0.5, kNone}},
+        {"FltMoog", {0.3, 1000, 0.5, kNone}},
+        {"FltTB303", {0.3, 1000, 0.5, kNone}},
+        {"FltEq3", {0.3, 300, 3000, 1, 1, 1, kNone}},
+        {"FltAllpass", {0.3, 0.5, 100}},
+        {"FltAllpass1", {0.3, 0.5}},
+        {"FltAllpass2", {0.3, 1000, 0.9}},
+        {"FltComb", {0.3, 0.5, 0.5, 50, 80, kNone}},
+        {"FltFBack", {0.3, kNone, 0.5}},
+    };
+    for (const auto& c : cases)
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_TRUE(RecoversFrom(c.kind, c.in, bad)) << c.kind << " " << bad;
+}

@@ -430,3 +430,20 @@ TEST(GateTest, ANewWindowStartsEmpty) {
         for (double y : b.Run(5, GATE_LEVEL)) EXPECT_TRUE(y >= 0 && y <= 1) << n;
     }
 }
+
+// One NaN or infinity in the signal shows in the output, then leaves: the effects with feedback or a
+// running level do not keep it for good.
+TEST(EffectStateTest, ANonFiniteSampleDoesNotStay) {
+    const struct {
+        const char* kind;
+        std::vector<double> in;
+    } cases[] = {
+        {"Flanger", {0.3, 0.5, 0.5, 100, 10, 0.3, kNone}},
+        {"Phaser", {0.3, 0.5, 0.5, 4, 1, 0.5, 0.3, kNone}},
+        {"Reverb", {0.3, 50, 4410, kNone, kNone, kNone}},
+        {"Compress", {0.3, 0.1, 0.5, 10, 1000}},
+        {"Delay", {0.3, 100}},
+    };
+    for (const auto& c : cases)
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_TRUE(RecoversFrom(c.kind, c.in, bad)) << c.kind << " " << bad;
+}

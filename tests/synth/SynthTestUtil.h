@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -70,3 +71,18 @@ struct KindRig {
         return r;
     }
 };
+
+// Feeds the kind (inputs as for KindRig, input 0 its signal) a settled signal, then `bad` (a NaN or an
+// infinity) for one sample, then the signal again: true when every output is a finite number again
+// `samples` samples later, so the bad value has not stayed in the operator's state.
+inline bool RecoversFrom(const char* kind, const std::vector<double>& in, double bad, size_t samples = 20000) {
+    KindRig r(kind, in);
+    r.Run(200);
+    r.Set(0, bad);
+    r.More(1);
+    r.Set(0, in[0]);
+    r.More(samples);
+    for (uint32_t o = 0; o < r.op->OutputCount(); ++o)
+        if (!std::isfinite(r.op->Output(o))) return false;
+    return true;
+}
