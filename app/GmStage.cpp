@@ -606,8 +606,7 @@ bool CGmStage::ConvertSamples(const std::string& dir, const std::string& outDir)
         const size_t dot = path.rfind('.');
         if (dot == std::string::npos || dot < slash) continue;
         const std::string wavPath = (beside ? dir : outDir) + path.substr(slash, dot + 1 - slash) + "wav";
-        // Converted before (a cut-off or empty file is made again; in the cache, also an older one).
-        if (WavIsWhole(wavPath) && (beside || NotOlderThan(wavPath, path))) continue;
+        if (MadeWavCurrent(wavPath, path, !beside)) continue; // an empty or cut-off file is made again
         if (ShowLoadingStatus(path.substr(slash), true)) return false;
         CFileBlockOgg ogg;
         if (!ogg.Load(path.c_str())) continue; // undecodable: the sound will simply be missing

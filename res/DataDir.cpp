@@ -1,5 +1,7 @@
 #include "res/DataDir.h"
 
+#include "res/FileWav.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,4 +69,8 @@ bool NotOlderThan(const std::string& made, const std::string& source) {
     if (stat(source.c_str(), &s) != 0) return true;
     if (m.st_mtim.tv_sec != s.st_mtim.tv_sec) return m.st_mtim.tv_sec > s.st_mtim.tv_sec;
     return m.st_mtim.tv_nsec >= s.st_mtim.tv_nsec;
+}
+
+bool MadeWavCurrent(const std::string& made, const std::string& source, bool apart) {
+    return WavIsWhole(made) && (!apart || NotOlderThan(made, source));
 }

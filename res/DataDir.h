@@ -34,3 +34,8 @@ std::string MadeFilePath(const std::string& rel);
 
 // True when `made` exists and is not older than `source` (its modification time).
 bool NotOlderThan(const std::string& made, const std::string& source);
+
+// True when the WAV file `made` from `source` can be kept: whole (see WavIsWhole) and, when it is kept
+// `apart` from its source (in the cache), not older than it. Beside its source its age does not count:
+// a checkout's renderings stay until they are removed.
+bool MadeWavCurrent(const std::string& made, const std::string& source, bool apart);

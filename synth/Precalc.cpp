@@ -24,11 +24,6 @@ void Truncate(const std::string& path) {
     if (f.Open(path.c_str(), CFile::kWrite | CFile::kTruncate)) f.Close();
 }
 
-// Whole (an empty or cut-off file is rendered again) and, when asked, not older than its patch.
-bool UpToDate(const std::string& wavPath, const std::string& patch, bool checkAge) {
-    return WavIsWhole(wavPath) && (!checkAge || NotOlderThan(wavPath, patch));
-}
-
 } // namespace
 
 short PrecalcSample(double value) {
@@ -96,7 +91,7 @@ bool PrecalcPatches(const std::string& directory, const PrecalcStatus& status, i
         const size_t slash = patch.rfind('/') + 1; // ListFiles puts the directory and a '/' first
         const std::string name = patch.substr(slash);
         const std::string wavPath = (beside ? patch.substr(0, slash) : out) + name.substr(0, name.size() - 4) + ".wav";
-        if (UpToDate(wavPath, patch, !beside)) continue;
+        if (MadeWavCurrent(wavPath, patch, !beside)) continue; // an empty or cut-off file is made again
         whole = !status(name) && RenderPatch(patch, wavPath, name, channels, status) != RenderResult::Aborted;
     }
     // The last patch rendered is not needed any more; its delay lines can hold tens of megabytes.

@@ -1,5 +1,6 @@
 // FltAllpass2: the second-order allpass, from a frequency and a pole radius.
 #include "synth/kinds/OpKind.h"
+#include "synth/tk/TkSection.h"
 
 namespace {
 class COpFltAllpass2 final : public COp {
@@ -19,7 +20,7 @@ class COpFltAllpass2 final : public COp {
     }
     void Reset() override {
         COp::Reset();
-        m_s = {};
+        m_s.Clear();
     }
     void Process() override {
         if (!BeginProcess()) return;
@@ -29,13 +30,7 @@ class COpFltAllpass2 final : public COp {
         // The radius first: a new frequency takes the radius stored at that time.
         if (StoreChange(m_radius, radius)) SetRadius();
         if (StoreChange(m_frequency, frequency)) SetFrequency();
-        const double y = m_r2 * x + m_a * m_s.x1 + m_s.x2 - m_a * m_s.y1 - m_r2 * m_s.y2;
-        m_s.x2 = m_s.x1;
-        m_s.x1 = x;
-        m_s.y2 = m_s.y1;
-        m_s.y1 = y;
-        if (!std::isfinite(y)) m_s = {}; // a NaN or an infinity does not stay in the state
-        m_outputs[OUT_SIGNAL] = y;
+        m_outputs[OUT_SIGNAL] = m_s.Push(x, m_r2 * x + m_a * m_s.x1 + m_s.x2 - m_a * m_s.y1 - m_r2 * m_s.y2);
     }
 
   private:
@@ -43,9 +38,7 @@ class COpFltAllpass2 final : public COp {
     // The angle is the frequency input over the sample rate, without 2π.
     void SetFrequency() { m_a = -2.0 * m_radius * std::cos(m_frequency / kSampleRate); }
 
-    struct {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    } m_s; // the last two inputs and outputs
+    COpTkSection m_s; // the last two inputs and outputs
     double m_a = 0, m_r2 = 0;
     // The controls of the last change.
     double m_frequency = 0;

@@ -2,12 +2,11 @@
 // (a0 divided out), and the audio-cookbook designs it is set up from.
 #pragma once
 
-#include <cmath>
+#include "synth/tk/TkSection.h"
 
 #include <cstdint>
 
-struct COpTkBiquad {
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+struct COpTkBiquad : COpTkSection {
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 
     // Coefficients of design `type` (0 low-pass, 1 high-pass, 2 band-pass, 3 notch, 4 peaking,
@@ -15,16 +14,6 @@ struct COpTkBiquad {
     // in octaves and a gain in dB, each taken as an absolute value. Another type leaves the
     // coefficients as they are. The state is kept.
     void Setup(uint32_t type, double frequency, double octaves, double gainDb);
-    // Clears the state; the coefficients are kept.
-    void Clear() { x1 = x2 = y1 = y2 = 0; }
-    double Step(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        // A NaN or an infinity would stay in the state for good: the section starts again from rest.
-        if (!std::isfinite(y)) x1 = x2 = y1 = y2 = 0.0;
-        return y;
-    }
+    // The section's Clear() keeps the coefficients.
+    double Step(double x) { return Push(x, b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2); }
 };
