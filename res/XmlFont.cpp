@@ -21,7 +21,10 @@ void ReadCode(const char* text, int& field) {
     if (xmlread::ReadInt(text, v) && v > 0) field = v;
 }
 
+// Every header decides valid afresh: it is cleared first and set only when the whole header was read
+// and its ranges hold, so an earlier accepted header never vouches for ranges a later one changed.
 void ReadHeader(const tinyxml2::XMLElement& e, Font& font) {
+    font.valid = false;
     int count = 0;
     for (const tinyxml2::XMLAttribute* a = e.FirstAttribute(); a; a = a->Next(), ++count) {
         const char* name = a->Name();
@@ -41,7 +44,7 @@ void ReadHeader(const tinyxml2::XMLElement& e, Font& font) {
             return;
         }
     }
-    // The latest header decides, so valid always vouches for the ranges the glyphs were read with.
+    // The latest header decides, so valid always vouches for the ranges the glyphs are read with.
     font.valid = count >= 4 && font.charLast <= 256 && font.charFirst < font.charLast &&
                  font.ascent + font.descent != 0;
 }

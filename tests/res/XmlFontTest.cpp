@@ -92,6 +92,24 @@ TEST(XmlFont, UnexpectedContentFailsTheLoad) {
     }
 }
 
+TEST(XmlFont, AHeaderCutShortByAnUnknownAttributeLeavesTheFontInvalid) {
+    // An accepted header first; the second changes the ranges (or not) and then meets an attribute it
+    // does not know. Valid must not keep vouching for the first header's ranges.
+    const char* cases[] = {
+        R"(<header charLast="100000" size="8"/>)",
+        R"(<header charFirst="200" colour="red" charLast="9"/>)",
+        R"(<header name="G" charFirst="40" charLast="50" ascent="1" descent="1" size="8"/>)",
+        R"(<header size="8"/>)",
+    };
+    for (const char* second : cases) {
+        XmlTestFile file(std::string(kHeader) + second + R"(<char idx="65" width="1"/>)");
+        Font font;
+        EXPECT_FALSE(LoadFont(file.Path(), font)) << second;
+        EXPECT_TRUE(font.error) << second;
+        EXPECT_FALSE(font.valid) << second;
+    }
+}
+
 TEST(XmlFont, ErrorStopsTheWalkAndKeepsEarlierGlyphs) {
     XmlTestFile file(std::string(kHeader) +
                      R"(<char idx="65" width="10000"/><bogus/><char idx="66" width="20000"/>
