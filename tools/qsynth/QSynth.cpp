@@ -5,6 +5,7 @@
 //   qsynth kinds                                        list the operator kinds with their ports
 //   qsynth play PATCH.txt [--channels 1|2]              hear it, reloaded whenever the file changes
 //   qsynth graph PATCH.txt                              its operator graph in Graphviz DOT
+//   qsynth --help | --version                           the usage or the version on standard output
 //
 // The game's loader stays silent about bad patches; this is where the words go.
 #include "QSynthTool.h"
@@ -23,12 +24,16 @@
 
 namespace {
 
+const char* const kUsage = "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2] [--max-seconds S]\n"
+                           "       qsynth check PATCH.txt\n"
+                           "       qsynth kinds\n"
+                           "       qsynth play PATCH.txt [--channels 1|2]\n"
+                           "       qsynth graph PATCH.txt\n"
+                           "       qsynth --help | --version\n";
+
+// A usage error: the usage goes to standard error and the status is 2.
 int Usage() {
-    std::fprintf(stderr, "usage: qsynth render PATCH.txt OUT.wav [--channels 1|2] [--max-seconds S]\n"
-                         "       qsynth check PATCH.txt\n"
-                         "       qsynth kinds\n"
-                         "       qsynth play PATCH.txt [--channels 1|2]\n"
-                         "       qsynth graph PATCH.txt\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -100,6 +105,15 @@ bool Check(const char* path, FILE* out) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    // Asked for, the usage and the version are the answer, not an error.
+    if ((command == "--help" || command == "-h") && argc == 2) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version" && argc == 2) {
+        std::printf("qsynth %s\n", QV_VERSION);
+        return 0;
+    }
     if (command == "kinds" && argc == 2) return Kinds();
     if (command == "check" && argc == 3) return Check(argv[2]) ? 0 : 1;
     if (command == "graph" && argc == 3) return Graph(argv[2]);
