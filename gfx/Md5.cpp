@@ -1,5 +1,7 @@
 #include "gfx/Md5.h"
 
+#include "res/RegularFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -484,7 +486,7 @@ bool Md5Model::LoadMesh(const char* path) {
     workTexCoords.clear();
     workIndices.clear();
     maxVerts = maxTris = 0;
-    FilePtr f(path ? std::fopen(path, "rb") : nullptr);
+    FilePtr f(path ? OpenRegularFile(path, "rb") : nullptr);
     if (!f) {
         std::fprintf(stderr, "Error: couldn't open \"%s\"!\n", path ? path : "");
         return false;
@@ -580,7 +582,7 @@ void Md5Model::Release() {
 // Animations
 
 std::unique_ptr<Md5Anim> LoadAnim(Md5Model& model, const char* path) {
-    FilePtr f(path ? std::fopen(path, "rb") : nullptr);
+    FilePtr f(path ? OpenRegularFile(path, "rb") : nullptr);
     if (!f) {
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path ? path : "");
         return nullptr;

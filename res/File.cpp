@@ -1,5 +1,7 @@
 #include "res/File.h"
 
+#include "res/RegularFile.h"
+
 #include <climits>
 
 CFile& CFile::operator=(const CFile& other) {
@@ -27,7 +29,7 @@ bool CFile::Open(const char* path, uint32_t flags) {
     if (!path) return false;
     const char* mode = ModeFor(flags, (flags & kWrite) && !(flags & kTruncate) ? Exists(path) : false);
     if (!mode) return false;
-    FILE* f = std::fopen(path, mode);
+    FILE* f = OpenRegularFile(path, mode);
     if (!f) return false;
     Adopt(f, flags);
     return true;
@@ -74,7 +76,7 @@ bool CFile::Seek(long offset, int origin) {
 
 bool CFile::Exists(const char* path) {
     if (!path) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenRegularFile(path, "rb");
     if (!f) return false;
     std::fclose(f);
     return true;

@@ -19,7 +19,8 @@ class CFile {
     ~CFile();
 
     // Closes any open stream first; the mode follows from the flags (see ModeFor). With neither read nor
-    // write nothing is opened and the result is false.
+    // write nothing is opened and the result is false. Only a regular file is opened: a FIFO, a device
+    // or a folder fails at once (see OpenRegularFile).
     bool Open(const char* path, uint32_t flags);
     // Closes the stream and resets the flags; false when nothing was open.
     bool Close();
@@ -29,7 +30,7 @@ class CFile {
     uint32_t Write(const void* buffer, uint32_t n);
     bool Seek(long offset, int origin);
 
-    // The file can be opened for binary reading.
+    // The path is a regular file that can be opened for binary reading.
     static bool Exists(const char* path);
     // The stdio mode Open uses for the flags, or nullptr when neither read nor write is set.
     static const char* ModeFor(uint32_t flags, bool exists);

@@ -1,5 +1,7 @@
 #include "res/FileWav.h"
 
+#include "res/RegularFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -156,7 +158,7 @@ bool CFileWav::Close() {
     if (appending) {
         // An appending stream writes only at the end; patch through a second stream.
         CFile::Close();
-        FILE* f = std::fopen(appendPath.c_str(), "r+b");
+        FILE* f = OpenRegularFile(appendPath.c_str(), "r+b");
         if (f) {
             if (std::fseek(f, 4, SEEK_SET) == 0) std::fwrite(riffSize, 1, 4, f);
             if (std::fseek(f, 40, SEEK_SET) == 0) std::fwrite(dataSize, 1, 4, f);
@@ -177,7 +179,7 @@ bool CWavWholeWriter::Begin(const std::string& path, uint32_t channels, uint32_t
     temporary = path + ".part";
     dataBytes = 0;
     failed = false;
-    file = std::fopen(temporary.c_str(), "wb");
+    file = CreateNewFile(temporary.c_str());
     if (!file) return false;
     uint8_t h[CFileWav::kHeaderBytes];
     CanonicalHeader(h, channels, rate);
@@ -224,6 +226,19 @@ void CWavWholeWriter::Abandon() {
         std::filesystem::remove(temporary, ec);
     }
     temporary.clear();
+}
+
+bool ReplaceWithEmptyFile(const std::string& path) {
+    const std::string temporary = path + ".part";
+    std::FILE* f = CreateNewFile(temporary.c_str());
+    if (!f) return false;
+    std::error_code ec;
+    if (std::fclose(f) == 0) {
+        std::filesystem::rename(temporary, path, ec);
+        if (!ec) return true;
+    }
+    std::filesystem::remove(temporary, ec);
+    return false;
 }
 
 bool WavIsWhole(const std::string& path) {

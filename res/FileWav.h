@@ -43,7 +43,8 @@ class CFileWav : public CFile {
 };
 
 // Writes a 16-bit PCM WAV file whole or not at all: the samples go to a temporary file in the same
-// directory ("<path>.part"), renamed onto the path once they are complete, the header's sizes set and
+// directory ("<path>.part", made new: an existing file or link of that name is removed, never written
+// through), renamed onto the path once they are complete (a link at the path is replaced, not followed), the header's sizes set and
 // the file closed. A write error (a full disk) or Abandon removes the temporary file, and the path keeps
 // what it held before.
 class CWavWholeWriter {
@@ -68,6 +69,10 @@ class CWavWholeWriter {
     uint64_t dataBytes = 0;
     bool failed = false;
 };
+
+// Replaces whatever is at `path` (a symbolic link itself, never its target) with an empty file, made
+// as a rendering is: a new "<path>.part" renamed into place. False when it cannot be made.
+bool ReplaceWithEmptyFile(const std::string& path);
 
 // True when the file at `path` is a WAV file whose header agrees with its length: a RIFF size of the
 // length less 8, and a data chunk that ends exactly at the end of the file. A rendering cut off by a

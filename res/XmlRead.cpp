@@ -1,5 +1,7 @@
 #include "res/XmlRead.h"
 
+#include "res/RegularFile.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,10 +12,13 @@ namespace xmlread {
 
 bool LoadDocument(const char* path, tinyxml2::XMLDocument& doc) {
     if (!path) return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    return doc.LoadFile(path) == tinyxml2::XML_SUCCESS;
+    std::FILE* f = OpenRegularFile(path, "rb");
+    if (!f) return false;
+    struct stat st{};
+    const bool fits = ::fstat(fileno(f), &st) == 0 && static_cast<uintmax_t>(st.st_size) <= kMaxFileBytes;
+    const bool ok = fits && doc.LoadFile(f) == tinyxml2::XML_SUCCESS;
+    std::fclose(f);
+    return ok;
 }
 
 bool ReadInt(const char* text, int& out) {

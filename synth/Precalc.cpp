@@ -18,12 +18,6 @@ namespace {
 
 constexpr size_t kBlockValues = 2048;
 
-// Cuts a file to zero length, so the next start renders that patch again.
-void Truncate(const std::string& path) {
-    CFile f;
-    if (f.Open(path.c_str(), CFile::kWrite | CFile::kTruncate)) f.Close();
-}
-
 } // namespace
 
 short PrecalcSample(double value) {
@@ -63,7 +57,8 @@ RenderResult RenderPatch(const std::string& patch, const std::string& wavPath, c
         std::snprintf(progress, sizeof progress, "%s (%g KB)", name.c_str(), static_cast<double>(kb));
         if (status(progress)) {
             wav.Abandon();
-            Truncate(wavPath);
+            // Left empty, so the next start renders that patch again; a link there is replaced.
+            ReplaceWithEmptyFile(wavPath);
             return RenderResult::Aborted;
         }
     }

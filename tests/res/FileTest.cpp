@@ -4,6 +4,11 @@
 #include "res/FileBlockTxt.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace filetest;
 
@@ -65,6 +70,40 @@ TEST(FileTest, OpenModesActOnTheFile) {
         const auto bytes = ReadAll(path);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.contentAfter) << "flags " << c.flags;
     }
+}
+
+// Only regular files open, and a FIFO is refused at once instead of waiting for a writer: in a child
+// with an alarm, so that a regression fails the test instead of hanging it. Links to regular files
+// are followed as before.
+TEST(FileTest, OnlyRegularFilesOpen) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo.txt", folder = dir / "folder.xml", plain = dir / "plain.bin";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder);
+    WriteAll(plain, {'a'});
+    std::filesystem::create_symlink(plain, dir / "link.bin");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        int wrong = 0;
+        for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+            for (uint32_t flags : {CFile::kRead, CFile::kWrite, CFile::kWrite | CFile::kTruncate}) {
+                CFile f;
+                wrong += f.Open(path.c_str(), flags);
+            }
+            wrong += CFile::Exists(path.c_str());
+            CFileBlockTxt text;
+            wrong += text.Load(path.c_str());
+        }
+        CFile f;
+        wrong += !f.Open((dir / "link.bin").c_str(), CFile::kRead) || !CFile::Exists(plain.c_str());
+        _exit(wrong);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "an open blocked (killed by the alarm)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "opens that went wrong";
 }
 
 TEST(FileTest, StreamOperationsOnOpenAndClosedFiles) {

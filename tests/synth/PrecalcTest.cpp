@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +226,56 @@ TEST_F(PrecalcTest, ExitRequestEndsTheProcessWithAWholeFile) {
     // The header's sizes were written before the process ended.
     EXPECT_EQ(CFile::GetLe32(bytes.data() + 4), bytes.size() - 8);
     EXPECT_EQ(CFile::GetLe32(bytes.data() + 40), bytes.size() - 44);
+}
+
+// A data directory may hold links planted next to its patches. The rendering never writes through
+// one: not through a link in place of its temporary file, and not through a link at its own path,
+// neither when it completes nor when the user aborts it (the link is replaced, its target untouched).
+TEST_F(PrecalcTest, RenderingNeverWritesThroughALink) {
+    filetest::TempDir outside;
+    const std::string victim = outside / "precious.txt";
+    const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+    filetest::WriteAll(victim, precious);
+
+    Write("a.txt", RampPatch(0.01));
+    std::filesystem::create_symlink(victim, dir / "a.wav.part");
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(filetest::ReadAll(victim), precious) << "written through the temporary file's link";
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "a.wav"));
+    EXPECT_TRUE(WavIsWhole(dir / "a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "a.wav.part")));
+
+    Write("b.txt", RampPatch(2.0));
+    std::filesystem::create_symlink(victim, dir / "b.wav"); // a link to a non-empty file: not whole
+    EXPECT_FALSE(Run(1, "b.txt (")); // Escape during the first block of b
+    EXPECT_EQ(filetest::ReadAll(victim), precious) << "the abort truncated the link's target";
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "b.wav"));
+    EXPECT_EQ(filetest::ReadAll(dir / "b.wav").size(), 0u) << "left empty, to be made again";
+}
+
+// A FIFO (or a folder) named like a patch or a rendering would block an ordinary open for ever, waiting
+// for a writer. It is passed over at once; the run happens in a child with an alarm so that a
+// regression fails the test instead of hanging it.
+TEST_F(PrecalcTest, FifosAndFoldersAreNeverOpened) {
+    Write("a.txt", RampPatch(0.01));
+    ASSERT_EQ(mkfifo((dir / "b.txt").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "c.txt");
+    Write("d.txt", RampPatch(0.01));
+    ASSERT_EQ(mkfifo((dir / "d.wav").c_str(), 0644), 0); // where d's rendering goes
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        _exit(Run(1) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "blocked (killed by the alarm)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WavIsWhole(dir / "a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.wav"));
+    EXPECT_TRUE(WavIsWhole(dir / "d.wav")) << "the FIFO is replaced by the rendering";
 }
 
 // A start killed at any moment of a rendering leaves nothing the next start keeps: the rendering is
