@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "audio/Audio.h"
+#include "res/ProgramSounds.h"
 #include "game/Gm.h"
 #include "gfx/Clock.h"
 #include "gfx/Light.h"
@@ -136,10 +137,10 @@ void CGmObjMenu::Init() {
         SetSourceRelative(s, true);
         return s;
     };
-    introSound1 = source("es_mono/win_00a.wav");
-    introSound2 = source("sample/Claves_conv_00a.wav");
-    selectSound = source("sample/Tom_5_conv_00a.wav");
-    clickSound = source("sample/Claves_conv_00a.wav");
+    introSound1 = source(programsounds::kMenuIntro);
+    introSound2 = source(programsounds::kMenuIntroSecond);
+    selectSound = source(programsounds::kMenuSelect);
+    clickSound = source(programsounds::kMenuClick);
     fade.base = gColorBackground;
     fade.tint = CVector4(0.5f, 0.5f, 0.5f, 0);
     fade.duration = 0.4f;

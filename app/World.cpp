@@ -2,6 +2,7 @@
 
 #include "app/Banner.h"
 #include "audio/Audio.h"
+#include "res/ProgramSounds.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "gfx/Clock.h"
@@ -20,8 +21,6 @@ constexpr SplashRow kSplashes[CGmObjWorld::kSplashCount] = {
     {"splash_finish_00a.obj", 0.7f},   {"splash_stageComplete_00a.obj", 1.0f}, {"splash_crash_00b.obj", 0.7f},
     {"splash_gameOver_00b.obj", 1.0f}, {"splash_manual_00a.obj", -1.0f},
 };
-
-constexpr const char* kSplashSound = "sample/Claves_conv_00a.wav";
 
 } // namespace
 
@@ -66,7 +65,7 @@ void CGmObjWorld::Load() {
     Reset();
     LoadGameXml(levelNames);
     physMan.Init();
-    SoundBuffer* sound = resources.GetSound(kSplashSound);
+    SoundBuffer* sound = resources.GetSound(programsounds::kSplash);
     for (int i = 0; i < kSplashCount; ++i) {
         auto* splash = new CGmObjSplash3D;
         splash->mesh = resources.GetModelPart("splash", kSplashes[i].mesh, false);

@@ -1,6 +1,7 @@
 #include "game/Player.h"
 
 #include "audio/Audio.h"
+#include "res/ProgramSounds.h"
 #include "game/PhysBody.h"
 #include "game/PhysMan.h"
 #include "game/Shot.h"
@@ -15,6 +16,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 
@@ -23,9 +25,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kForce = 320;
 
-constexpr const char* kSoundNames[CGmObjShapePlayer::kSoundCount] = {
-    "SPDKick005b.wav", "sample/Claves_conv_00a.wav", "ur_00c.wav", "tac_00a.ogg",
-    "tac_00a.ogg",     "es_mono/key_00b.wav",        "tac_00a.ogg", "es_mono/noise_colored_00b.wav"};
+static_assert(std::size(programsounds::kPlayer) == CGmObjShapePlayer::kSoundCount, "one name per sound slot");
 
 constexpr const char* kWeaponFiles[] = {"lazer_std.xml", "beamer_std.xml", "rocket_std.xml"};
 
@@ -106,7 +106,7 @@ void CGmObjShapePlayer::CreatePhysics() {
     targetShown = false;
 
     if (ResourceSet* res = gCurrentLevelResources) {
-        for (int i = 0; i < kSoundCount; ++i) sounds[i] = res->CreateSource(res->GetSound(kSoundNames[i]));
+        for (int i = 0; i < kSoundCount; ++i) sounds[i] = res->CreateSource(res->GetSound(programsounds::kPlayer[i]));
         passepartout = res->GetTexture("passepartout_00a.png", true, true);
     }
     SetSourceGainLimits(sounds[kSoundGain], 1, 1);

@@ -6,6 +6,8 @@
 #include "res/FileBlockOgg.h"
 #include "res/FileBlockTxt.h"
 #include "res/FileWav.h"
+#include "res/ProgramSounds.h"
+#include "res/XmlRead.h"
 
 #include <GL/gl.h>
 #include <dirent.h>
@@ -252,7 +254,7 @@ CurveList* ResourceSet::GetCurves(const std::string& name) {
 }
 
 Sample* ResourceSet::GetSharedSample() {
-    static const std::string kName = "bab.ogg";
+    static const std::string kName = programsounds::kSharedSample;
     ResourceSet* level = gCurrentLevelResources;
     if (!level) return nullptr;
     if (Sample* known = level->sampleNames.Find(kName)) {
@@ -316,7 +318,7 @@ void ResourceSet::Clear() {
 bool LoadGameXml(std::vector<std::string>& levels, std::string* gameName) {
     levels.clear();
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile((gDataRoot + "game.xml").c_str()) != tinyxml2::XML_SUCCESS) return false;
+    if (!xmlread::LoadDocument((gDataRoot + "game.xml").c_str(), doc)) return false;
     bool inGame = false;
     std::string name;
     // Depth first, each element before its children, children in document order.

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Result = testsupport::ProgramResult;
@@ -86,6 +88,23 @@ TEST(Qvcheck, SoundsMadeAtStartUpCountWhenTheirSourceIsThere) {
         << r.out;
 }
 
+// A FIFO in place of a patch or a texture is reported as unreadable instead of blocking the checker in
+// open() for ever (the run is bounded by timeout(1): 124 would mean it hung).
+TEST(Qvcheck, FifosAreReportedNotWaitedFor) {
+    filetest::TempDir tmp;
+    const std::string data = tmp / "data";
+    std::filesystem::copy(std::string(QV_SOURCE_DIR) + "/data", data,
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(mkfifo((data + "/audio/es_mono/x.txt").c_str(), 0644), 0);
+    std::filesystem::remove(data + "/tex/crate_00a.png");
+    ASSERT_EQ(mkfifo((data + "/tex/crate_00a.png").c_str(), 0644), 0);
+    const Result r = testsupport::RunProgram("timeout 120 " + std::string(QV_QVCHECK) + " '" + data + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    ExpectCleanRun(r, data);
+    EXPECT_NE(r.out.find("audio/es_mono/x.txt:0: cannot be read"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("crate_00a.png"), std::string::npos) << r.out;
+}
+
 // One damage per case, made to a fresh copy of the repository's data: the file changed (`from` replaced
 // by `to`; `from` null: `to` appended; both null: the file deleted) and where the problem must be
 // reported (`marker`: text on the expected line, searched after the damage; null: line 0).
@@ -147,6 +166,14 @@ TEST(Qvcheck, NamesEachDamageAtItsFileAndLine) {
          "unknown element <object_spinning>"},
         {hangar, "fog_density=\"0.002\"", "fog_density=\"thick\"", hangar, "\"thick\"",
          "<level>: attribute \"fog_density\" is not a number: \"thick\""},
+        // Sounds that only the program names: the player's, the title menu's (a sample the start-up
+        // converts, checked whether or not its WAV copy is there).
+        {"audio/tac_00a.ogg", "OggS", "XggS", "audio/tac_00a.ogg", nullptr, "cannot be read as a sound"},
+        {"audio/SPDKick005b.wav", "data", "dat!", "audio/SPDKick005b.wav", nullptr, "cannot be read as a sound"},
+        {"audio/sample/Tom_5_conv_00a.ogg", "OggS", "XggS", "audio/sample/Tom_5_conv_00a.ogg", nullptr,
+         "cannot be read as a sound"},
+        {"audio/ur_00c.wav", nullptr, nullptr, "audio/ur_00c.wav", nullptr,
+         "played by the player: sound \"audio/ur_00c.wav\" not found"},
         // Patches.
         {"audio/es_mono/hit_00a.txt", nullptr, "99:COpFoo:x:\n", "audio/es_mono/hit_00a.txt", "COpFoo",
          "unknown kind \"COpFoo\""},

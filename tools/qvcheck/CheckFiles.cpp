@@ -260,16 +260,15 @@ void Checker::NeedSound(const Ref& at, const std::string& name) {
         Once(patch, &Checker::CheckPatchFile);
         return;
     }
-    if (Exists(rel)) {
+    // A sample's WAV copy is made from its Ogg file, which is what a new installation reads.
+    const std::string ogg = Beside(rel, "audio/sample/", ".ogg");
+    const bool fromOgg = !ogg.empty() && Exists(ogg);
+    if (fromOgg) Once(ogg, &Checker::CheckSoundFile);
+    if (Exists(rel) && (!fromOgg || std::filesystem::file_size(Full(rel), ec) != 0)) {
         Once(rel, &Checker::CheckSoundFile);
         return;
     }
-    const std::string ogg = Beside(rel, "audio/sample/", ".ogg");
-    if (!ogg.empty() && Exists(ogg)) {
-        Once(ogg, &Checker::CheckSoundFile);
-        return;
-    }
-    Missing(at, "sound", rel);
+    if (!fromOgg) Missing(at, "sound", rel);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "game/Skybox.h"
 #include "game/Weapon.h"
 #include "gfx/Md5.h"
+#include "res/ProgramSounds.h"
 #include "res/ResourceSet.h"
 #include "res/XmlCurves.h"
 #include "res/XmlRead.h"
@@ -191,6 +192,9 @@ void Checker::Run() {
         if (auto it = weaponNames.find(rel); it != weaponNames.end()) playerWeapons.insert(it->second);
     }
     CheckGameXml();
+    // The sounds the program plays by their own names.
+    for (const auto& [name, user] : programsounds::kAll)
+        NeedSound(Ref{"audio/" + std::string(name), 0, std::string("played by ") + user}, name);
     // Enemies, items, weapons and animated objects no level names yet, by their root element, so that
     // new content is checked before it is placed.
     const std::pair<const char*, FileCheck> kRoots[] = {{"enemy", &Checker::CheckEnemyFile},
@@ -208,6 +212,10 @@ void Checker::Run() {
                 if (xmlread::IsNamed(*doc.RootElement(), root)) Once(rel, check);
         }
     }
+    // Every sample the start-up converts.
+    std::vector<std::string> samples;
+    ListFiles(Full("audio/sample"), "*.ogg", samples);
+    for (const std::string& file : samples) Once(file.substr(dataDir.size() + 1), &Checker::CheckSoundFile);
     // Every patch the start-up renders.
     for (const std::string dir : {"audio/es_mono", "audio/es_stereo"}) {
         std::vector<std::string> files;
