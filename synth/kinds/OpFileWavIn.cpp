@@ -50,12 +50,13 @@ class COpFileWavIn final : public COp {
     }
 
   private:
-    // The table read at i: n = floor(i) wrapped into the table, f = i − floor(i), interpolated towards
-    // the next sample (the first after the last).
+    // The table read at i: n = the integer part of i (truncated, as Buffer reads its table) wrapped
+    // into the table, f = i − n (negative below 0), interpolated towards the next sample (the first
+    // after the last).
     double Read(double i) const {
         const size_t c = m_table.size();
         if (c == 0 || !std::isfinite(i)) return 0.0;
-        double n = std::floor(i);
+        double n = std::trunc(i);
         const double f = i - n;
         const double length = static_cast<double>(c);
         if (std::fabs(n) >= length) n = std::fmod(n, length);

@@ -43,7 +43,7 @@ class COpMidiIn final : public COp, public CMidiInLink {
                             : nullptr;
         Link(midi);
         if (midi) return;
-        if (m_sourceType != kMidiSourceDevice && m_sourceType != kMidiSourceFile) m_sourceType = -1;
+        m_sourceType = -1; // no source, a source of another kind, or a type that names none
         m_invalid = true;
         std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
     }

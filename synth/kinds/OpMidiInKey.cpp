@@ -1,7 +1,8 @@
 // MidiInKey: hands the notes of one channel of the MIDI input state on input 0 to voices. Output 0 is
 // the voice count, output 1 the number of held notes, then per voice: start pulse, stop pulse, key,
 // velocity. A note takes the free voice assigned longest ago; with none free it takes the playing voice
-// assigned longest ago. The pulses last the one sample in which their event arrived.
+// assigned longest ago. A pulse lasts two samples: the one in which its event arrived and the next
+// (it is cleared once the event is older than the previous sample).
 #include "synth/kinds/OpMidi.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ class COpMidiInKey final : public COp, public CMidiInLink {
             ShowVoiceCount();
             return;
         }
-        if (m_sourceType != kMidiSourceDevice && m_sourceType != kMidiSourceFile) m_sourceType = -1;
+        m_sourceType = -1; // no source, a source of another kind, or a type that names none
         m_invalid = true;
         std::fill(m_outputs.begin(), m_outputs.end(), 0.0);
     }
@@ -57,7 +58,7 @@ class COpMidiInKey final : public COp, public CMidiInLink {
         const uint32_t now = SynthState::SampleCounter();
         const uint32_t n = Voices();
         for (uint32_t v = 0; v < n; ++v) {
-            if (m_voices[v].event == now) continue;
+            if (now - m_voices[v].event <= 1) continue; // this sample's event or the previous one's
             m_outputs[OUT_FIRST_VOICE + V_OUTPUTS * v + V_START] = 0.0;
             m_outputs[OUT_FIRST_VOICE + V_OUTPUTS * v + V_STOP] = 0.0;
         }

@@ -295,6 +295,15 @@ TEST(MidiDeviceTest, WithoutASequencerTheDevicesStayClosedAndThePatchRenders) {
 // ---------------------------------------------------------------------------------------------------
 // Readers on a device
 
+// A reader reading a device, made as a patch file makes it: created, its source type (device) set from
+// the file, then connected and validated. Created alone, the operator validates unconnected, and a
+// reader without its source sets its source type to -1.
+COp* MakeReader(TestGraph& g, const char* kind) {
+    COp* op = g.Make(kind);
+    op->IntValue(0) = kMidiSourceDevice;
+    return op;
+}
+
 // A device operator on fake input 0 and a reader of the given kind on channel input `channel`.
 struct DeviceRig {
     UseFake use;
@@ -305,7 +314,7 @@ struct DeviceRig {
 
     DeviceRig(const char* kind, double channel, const std::vector<double>& keyInputs = {}) {
         dev = g.Make("MidiDevIn");
-        op = g.Make(kind);
+        op = MakeReader(g, kind);
         op->Connect(0, dev);
         op->Connect(1, g.Constant(channel));
         if (!keyInputs.empty()) {
@@ -401,8 +410,8 @@ TEST(MidiReaderTest, AReaderWithoutItsSourceIsInvalidAndSilent) {
             for (uint32_t i = 0; i < op->OutputCount(); ++i) op->SetOutput(i, 5.0);
             op->Validate();
             EXPECT_TRUE(op->Invalid());
-            if (how == 3) {
-                EXPECT_EQ(op->IntValue(0), -1);
+            if (!out) {
+                EXPECT_EQ(op->IntValue(0), -1) << "a reader without its source sets its source type to -1";
             }
             for (int s = 0; s < 3; ++s) g.Step(op);
             for (uint32_t i = 0; i < op->OutputCount(); ++i) EXPECT_EQ(op->Output(i), 0.0) << i;
@@ -437,8 +446,11 @@ TEST(MidiReaderTest, InKeyTakesOverTheVoiceAssignedFirst) {
         }
         EXPECT_EQ(r.op->Output(1), 2.0);
         EXPECT_EQ(Voice(r.op, 0), (V4{1, 0, 64, 65})); // taken over
+        EXPECT_EQ(Voice(r.op, 1), (V4{1, 0, 62, 63})); // a pulse lasts its event's sample and the next
+        r.Step();
+        EXPECT_EQ(Voice(r.op, 0), (V4{1, 0, 64, 65}));
         EXPECT_EQ(Voice(r.op, 1), (V4{sameSample ? 1.0 : 0.0, 0, 62, 63}));
-        r.Step(); // the pulses last one sample
+        r.Step();
         EXPECT_EQ(Voice(r.op, 0), (V4{0, 0, 64, 65}));
         EXPECT_EQ(Voice(r.op, 1), (V4{0, 0, 62, 63}));
 
@@ -451,6 +463,8 @@ TEST(MidiReaderTest, InKeyTakesOverTheVoiceAssignedFirst) {
         r.Send(0x91, 62, 0); // velocity 0: released
         r.Step();
         EXPECT_EQ(r.op->Output(1), 1.0);
+        EXPECT_EQ(Voice(r.op, 1), (V4{0, 1, 62, 63}));
+        r.Step();
         EXPECT_EQ(Voice(r.op, 1), (V4{0, 1, 62, 63}));
         r.Step();
         EXPECT_EQ(Voice(r.op, 1), (V4{0, 0, 62, 63}));
@@ -474,8 +488,8 @@ TEST(MidiReaderTest, ReadersOutliveOrPrecedeTheirSourceSafely) {
         UseFake use;
         auto g = std::make_unique<TestGraph>();
         COp* dev = g->Make("MidiDevIn");
-        COp* key = g->Make("MidiInKey");
-        COp* in = g->Make("MidiIn");
+        COp* key = MakeReader(*g, "MidiInKey");
+        COp* in = MakeReader(*g, "MidiIn");
         for (COp* op : {key, in}) {
             op->Connect(0, dev);
             op->Connect(1, g->Constant(0));
@@ -547,7 +561,7 @@ TEST(MidiThreadTest, MessagesFromTheDeviceThreadArriveWholeAndInOrder) {
     FakeMidiSystem& fake = use.fake;
     TestGraph g;
     COp* dev = g.Make("MidiDevIn");
-    COp* in = g.Make("MidiIn");
+    COp* in = MakeReader(g, "MidiIn");
     in->ResizeInputs(2 + 128);
     in->ResizeOutputs(128);
     in->Connect(0, dev);
@@ -773,11 +787,13 @@ TEST(MidiFileTest, InKeyPlaysTheFile) {
             if (key->Output(3 + 4 * v) != 0.0) stops[v].push_back(s);
         }
     }
-    // Key 60 on voice 0; at tick 96 it ends and key 64 takes the voice never assigned (voice 1).
-    EXPECT_EQ(starts[0], (std::vector<long>{0}));
-    EXPECT_EQ(stops[0], (std::vector<long>{TickSample(96, perTick)}));
-    EXPECT_EQ(starts[1], (std::vector<long>{TickSample(96, perTick)}));
-    EXPECT_EQ(stops[1], (std::vector<long>{TickSample(192, perTick)}));
+    // Key 60 on voice 0; at tick 96 it ends and key 64 takes the voice never assigned (voice 1). Each
+    // pulse lasts two samples: the one in which the player dispatched its event, and the next.
+    const auto pulse = [](long s) { return std::vector<long>{s, s + 1}; };
+    EXPECT_EQ(starts[0], pulse(0));
+    EXPECT_EQ(stops[0], pulse(TickSample(96, perTick)));
+    EXPECT_EQ(starts[1], pulse(TickSample(96, perTick)));
+    EXPECT_EQ(stops[1], pulse(TickSample(192, perTick)));
     EXPECT_EQ(key->Output(1), 0.0);
     EXPECT_EQ(Voice(key, 0), (V4{0, 0, 60, 100}));
     EXPECT_EQ(Voice(key, 1), (V4{0, 0, 64, 90}));
@@ -837,8 +853,8 @@ TEST(MidiRenderTest, RenderingAllocatesNothingPerSample) {
     use.fake.sent.reserve(4096);
     TestGraph g;
     COp* dev = g.Make("MidiDevIn");
-    COp* in = g.Make("MidiIn");
-    COp* key = g.Make("MidiInKey");
+    COp* in = MakeReader(g, "MidiIn");
+    COp* key = MakeReader(g, "MidiInKey");
     COp* file = g.Make("MidiFileIn");
     COp* fileIn = g.Make("MidiIn");
     COp* devOut = g.Make("MidiDevOut");

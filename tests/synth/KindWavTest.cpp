@@ -98,8 +98,11 @@ TEST_F(FileWavInTest, IndicesWrapAtBothEnds) {
     const struct {
         double index, value;
     } cases[] = {
-        {0, 0.1},  {1, 0.2},     {2.5, 0.2},     {3, 0.1},  {7.25, 0.225},     {-0.5, 0.2},
-        {-3, 0.1}, {-2.5, 0.15}, {1e9 + 1, 0.3}, {-1, 0.3}, {std::nan(""), 0}, {HUGE_VAL, 0},
+        {0, 0.1},  {1, 0.2},     {2.5, 0.2},     {3, 0.1},  {7.25, 0.225},     {1e9 + 1, 0.3},
+        {-3, 0.1}, {-1, 0.3},    {std::nan(""), 0},          {HUGE_VAL, 0},
+        // Below 0 the integer part is truncated, as Buffer reads its table, and the fraction is
+        // negative: -0.5 reads 1.5 x sample 0 - 0.5 x sample 1, -1.5 the same about sample 2.
+        {-0.5, 0.05}, {-1.5, 0.4}, {-2.5, 0.15},
     };
     auto r = Reader(path, 0);
     for (const auto& c : cases) {
