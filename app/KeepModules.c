@@ -1,14 +1,18 @@
-/* Keeps the GL driver and D-Bus mapped until the process ends.
+/* Keeps every library the process loads mapped until it ends.
  *
- * Closing the X display unloads Mesa's driver (and SDL unloads D-Bus) before the leak checker runs at
- * exit; the checker then cannot name those libraries, and their process-lifetime allocations would be
- * reported as leaks of an unknown module instead of matching the suppressions. Linked into the GL
- * tests and into the sanitizer build of the game (with LeakSuppressions.c), and preloaded into the game
- * by the program test. */
+ * Libraries loaded at run time are unloaded again by whoever loaded them: closing the X display unloads
+ * Mesa's GL driver (and LLVM with it), SDL unloads D-Bus and the X extension libraries it opened,
+ * OpenAL Soft its backends. The leak checker runs at exit, after all that: it can no longer name those
+ * libraries, and the blocks they keep for the life of the process are reported as leaks of an
+ * "<unknown module>" that no suppression can match. Defined here, dlclose leaves the library loaded,
+ * so every such library stays to the end, whichever it is and whoever closes it; the leak checker then
+ * names it, its leaks are suppressed by library name, and our own leaks are still reported.
+ *
+ * Linked into every test program and into the sanitizer build of the game, with the symbol exported
+ * (-Wl,--export-dynamic-symbol=dlclose) so that libraries loaded at run time call this one too. */
 #include <dlfcn.h>
 
-__attribute__((constructor)) static void KeepModules(void) {
-    static const char* const modules[] = {"libGLX_mesa.so.0", QV_DRI_DIR "/swrast_dri.so", "libdbus-1.so.3"};
-    for (unsigned i = 0; i < sizeof modules / sizeof modules[0]; ++i)
-        (void)dlopen(modules[i], RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+int dlclose(void* handle) {
+    (void)handle;
+    return 0;
 }

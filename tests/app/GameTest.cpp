@@ -1,8 +1,13 @@
-// The game from start to end, as a player goes through it: start-up from a copy of data/, the intro,
-// "play", the instructions, a crash into a damaging object, every level flown to its end along the
-// route stored beside it (keys taken, doors opened, enemies and the boss shot down), the splashes,
-// deaths on a damaging object until the game is over, pause and the way back to the menu, and
-// quitting. Input is scripted through the stage's own handlers; each frame is one tick.
+// The game from start to end, as a player goes through it: the first start-up from a copy of data/,
+// the intro, "play", the instructions, a crash into a damaging object, every level flown to its end
+// along the route stored beside it (keys taken, doors opened, enemies and the boss shot down), the
+// splashes, deaths on a damaging object until the game is over, pause and the way back to the menu,
+// and quitting. Input is scripted through the stage's own handlers; each frame is one tick.
+//
+// CTest runs each test of this file as a test of its own, and the campaign once per level (the level
+// named by QV_LEVEL; without it, the whole campaign in one run), so that they run side by side. The
+// first start's renderings are kept in QV_RENDERED_DATA for the others, which then start without
+// rendering; without them (a test run alone) a test renders its own.
 #include "GameDriver.h"
 
 #include "app/Menu.h"
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -70,17 +76,29 @@ CVector4 CentreOf(const CGmObjShape& shape) {
     return dynamic_cast<const CGmObjShapeStatic*>(&shape) ? c : c + shape.Position();
 }
 
+// The first start's data with its renderings, for the tests after it; complete once the marker is there.
+const fs::path kRendered = QV_RENDERED_DATA;
+const fs::path kRenderedMarker = kRendered / "complete";
+
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("qv-game-" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
-        fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
-        for (const fs::path& wav : Renderings(root / "data")) fs::remove(wav);
         old = fs::current_path();
         fs::current_path(root);
         fs::create_directories(QV_SCREENSHOTS);
+    }
+    // The data the game starts on: the first start's renderings when they are there and wanted, else
+    // the repository's data without any rendering (the start-up then makes them).
+    void CopyData(bool rendered) {
+        if (rendered && fs::exists(kRenderedMarker)) {
+            fs::copy(kRendered / "data", root / "data", fs::copy_options::recursive);
+            return;
+        }
+        fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
+        for (const fs::path& wav : Renderings(root / "data")) fs::remove(wav);
     }
     void TearDown() override {
         game.reset();
@@ -110,7 +128,8 @@ class GameTest : public ::testing::Test {
         CGmStage stage;
     };
 
-    void Start(int width = 512, int height = 256) {
+    void Start(int width = 512, int height = 256, bool rendered = true) {
+        if (!fs::exists(root / "data")) CopyData(rendered);
         game = std::make_unique<Game>(width, height);
         ASSERT_TRUE(game->driver.Ready()) << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(game->driver.Open());
@@ -414,9 +433,11 @@ class GameTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
-    // The first start renders every patch and converts every sample; the second renders nothing.
-    Start();
+// The first start renders every patch and converts every sample; the second renders nothing. The
+// intro and the active menu, and Escape there: the credits, then the program ends. Its renderings are
+// kept for the tests after it.
+TEST_F(GameTest, FirstStart) {
+    Start(512, 256, false);
     std::map<fs::path, fs::file_time_type> made;
     for (const fs::path& wav : Renderings("data")) {
         ASSERT_TRUE(fs::exists(wav)) << wav;
@@ -427,41 +448,73 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
     game.reset();
     Start();
     for (const auto& [wav, time] : made) EXPECT_EQ(fs::last_write_time(wav), time) << wav << " rendered again";
+    if (!HasFailure()) {
+        fs::remove_all(kRendered);
+        fs::create_directories(kRendered);
+        fs::copy("data", kRendered / "data", fs::copy_options::recursive);
+        std::ofstream(kRenderedMarker) << "the first start's renderings\n";
+    }
 
     Game& g = *game;
     EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
     EXPECT_EQ(g.Menu().State(), 0) << "the intro";
-    ASSERT_GE(g.World().levelNames.size(), 2u);
     g.driver.RunUntil([] { return false; }, 100);
     Shot("01-intro");
     ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
     g.driver.RunUntil([] { return false; }, 90);
     Shot("02-menu");
 
-    PlayFromMenu(true);
-    Shot("04-level0");
-    EXPECT_EQ(gLives, 3);
+    // Escape in the active menu shows the credits, and then the program ends.
+    g.driver.Tap(KEY_ESCAPE);
+    EXPECT_EQ(g.Menu().State(), 2);
+    g.driver.RunUntil([] { return false; }, 60);
+    Shot("09-credits");
+    EXPECT_TRUE(Until([&] { return g.driver.quit; }, 400)) << "quit did not end the program";
+}
 
-    // A careless first try: straight into the level's damaging object until the ship breaks up. The
-    // crash splash, one life less, and level 0 again from its start.
-    const CGmObjShape* hazard = Hazard();
-    ASSERT_NE(hazard, nullptr) << "level 0 has no damaging object";
-    ASSERT_TRUE(Fly(RouteOf(0), hazard, [&] { return g.World().ShowsSplash(); }, 60 * 90)) << "no crash";
-    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashCrash);
-    EXPECT_EQ(gLives, 2);
-    ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
-
-    // Every level flown to its end along its route, taking the pickups on the way and shooting the
-    // enemies in view: each level's keys are taken, its doors opened, an enemy (and any boss) shot
-    // down; the stage-complete splash between levels and the finish splash after the last.
+// The campaign: with QV_LEVEL set, that level alone, reached as the player reaches it (the game begun
+// from the menu, then the level after the splash of the one before); without it, every level in turn.
+// The first level begins with a careless try: straight into its damaging object until the ship breaks
+// up, the crash splash, one life less, and the level again from its start. Each level is flown to its
+// end along its route, taking the pickups on the way and shooting the enemies in view: its keys are
+// taken, its doors opened, an enemy (and any boss) shot down; then the stage-complete splash and the
+// next level, or after the last the finish splash and the menu.
+TEST_F(GameTest, Campaign) {
+    Start();
+    Game& g = *game;
     const std::vector<std::string> names = g.World().levelNames;
     ASSERT_GE(names.size(), 2u);
-    for (size_t i = 0; i < names.size(); ++i) {
+    size_t first = 0, last = names.size() - 1;
+    if (const char* only = std::getenv("QV_LEVEL"); only && *only) {
+        const auto at = std::find(names.begin(), names.end(), only);
+        ASSERT_NE(at, names.end()) << "game.xml names no level " << only;
+        first = last = static_cast<size_t>(at - names.begin());
+    }
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    PlayFromMenu(first == 0);
+    EXPECT_EQ(gLives, 3);
+    if (first == 0) {
+        Shot("04-level0");
+        const CGmObjShape* hazard = Hazard();
+        ASSERT_NE(hazard, nullptr) << "level 0 has no damaging object";
+        ASSERT_TRUE(Fly(RouteOf(0), hazard, [&] { return g.World().ShowsSplash(); }, 60 * 90)) << "no crash";
+        EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashCrash);
+        EXPECT_EQ(gLives, 2);
+        ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+    } else {
+        // Level `first` follows the stage-complete splash of the level before it.
+        g.World().levelIndex = static_cast<int>(first) - 1;
+        g.World().ShowSplash(CGmObjWorld::kSplashStageComplete);
+        ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+    }
+    const int lives = first == 0 ? 2 : 3;
+
+    for (size_t i = first; i <= last; ++i) {
         SCOPED_TRACE(names[i]);
         ASSERT_TRUE(InPlay());
         EXPECT_EQ(g.World().levelIndex, static_cast<int>(i));
         EXPECT_EQ(g.World().level->name, names[i]);
-        EXPECT_EQ(gLives, 2);
+        EXPECT_EQ(gLives, lives);
         const std::string prefix = i == 0 ? "" : names[i] + "-";
         if (i > 0) Shot(prefix + "06-start");
         Play seen;
@@ -491,31 +544,14 @@ TEST_F(GameTest, FromStartToFinishAndBackToTheMenu) {
             EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashStageComplete);
             if (i == 0) SplashShot("05-stage-complete");
             ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+            EXPECT_EQ(g.World().levelIndex, static_cast<int>(i) + 1) << "the next level";
         } else {
             EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
             SplashShot("07-finish");
+            ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
+            EXPECT_EQ(g.World().levelIndex, -1);
         }
     }
-    ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
-    EXPECT_EQ(g.World().levelIndex, -1);
-
-    // Escape pauses play; a second Escape returns to the menu.
-    PlayFromMenu(false);
-    g.driver.Tap(KEY_ESCAPE);
-    EXPECT_FALSE(g.stage.running);
-    g.driver.Frame();
-    Shot("08-pause");
-    g.driver.Tap(KEY_ESCAPE);
-    EXPECT_TRUE(g.stage.running);
-    EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
-
-    // Escape in the active menu shows the credits, and then the program ends.
-    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
-    g.driver.Tap(KEY_ESCAPE);
-    EXPECT_EQ(g.Menu().State(), 2);
-    g.driver.RunUntil([] { return false; }, 60);
-    Shot("09-credits");
-    EXPECT_TRUE(Until([&] { return g.driver.quit; }, 400)) << "quit did not end the program";
 }
 
 // On a 1024 x 768 screen the scene is drawn 1024 x 512 between borders of 128 pixels: the pointer
@@ -560,8 +596,8 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
 }
 
 // A short session, small enough to run under a memory checker (tools/memcheck.sh): the menu, play,
-// a flight along level 0's route that takes the laser and shoots down the first enemy in view, the
-// way back to the menu, and quitting.
+// a flight along level 0's route that takes the laser and shoots down the first enemy in view, pause,
+// the way back to the menu, and quitting.
 TEST_F(GameTest, ShortSession) {
     Start();
     Game& g = *game;
@@ -581,8 +617,13 @@ TEST_F(GameTest, ShortSession) {
     g.driver.RunUntil([] { return false; }, 30); // the explosion
     EXPECT_TRUE(g.World().ShowsPlay());
     EXPECT_NE(g.World().player->currentWeapon, nullptr) << "the laser was taken";
+    // Escape pauses play; a second Escape returns to the menu.
     g.driver.Tap(KEY_ESCAPE);
+    EXPECT_FALSE(g.stage.running);
+    g.driver.Frame();
+    Shot("08-pause");
     g.driver.Tap(KEY_ESCAPE);
+    EXPECT_TRUE(g.stage.running);
     EXPECT_EQ(g.stage.mode, CGmStage::MODE_MENU);
     ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
     g.driver.Tap(KEY_ESCAPE);

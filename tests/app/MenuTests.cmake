@@ -2,6 +2,5 @@
 qv_test(menu_tests app/GameEnv.cpp app/MenuTest.cpp)
 target_link_libraries(menu_tests PRIVATE appcore)
 
-qv_test(menu_draw_tests DISPLAY app/GameEnv.cpp app/MenuDrawTest.cpp ../app/KeepModules.c)
-target_compile_definitions(menu_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
-target_link_libraries(menu_draw_tests PRIVATE appcore PkgConfig::SDL2 dl)
+qv_test(menu_draw_tests DISPLAY app/GameEnv.cpp app/MenuDrawTest.cpp)
+target_link_libraries(menu_draw_tests PRIVATE appcore PkgConfig::SDL2)

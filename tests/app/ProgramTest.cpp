@@ -78,6 +78,9 @@ bool Near(const Rgb& c, const Rgb& want) {
     return std::abs(c.r - want.r) <= 2 && std::abs(c.g - want.g) <= 2 && std::abs(c.b - want.b) <= 2;
 }
 
+// The waits below return as soon as what they wait for happens; their limits are generous because a
+// sanitizer build on a loaded machine takes minutes to render the start-up's sounds.
+
 bool WaitExit(pid_t pid, int& status, int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
         if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -90,13 +93,13 @@ bool WaitExit(pid_t pid, int& status, int seconds) {
 // when none appears.
 Window WaitForWindow(Display* d) {
     Window w = 0;
-    for (int i = 0; i < 400 && !w; ++i) { // up to 20 s: sanitizer builds start slowly
+    for (int i = 0; i < 2400 && !w; ++i) { // up to 120 s
         w = FindWindow(d, DefaultRootWindow(d), "quarnivelte");
         if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!w) return 0;
     XWindowAttributes attrs{};
-    for (int i = 0; i < 200 && (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable); ++i)
+    for (int i = 0; i < 1200 && (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (attrs.map_state != IsViewable) return 0;
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
@@ -118,7 +121,7 @@ struct FullScreen {
     // menu frames its entries with a darker picture.
     bool WaitForMenu(Display* d) const {
         bool sawBackground = false;
-        for (int i = 0; i < 1200; ++i) { // up to 60 s: sanitizer builds start slowly
+        for (int i = 0; i < 12000; ++i) { // up to 600 s: the first start renders every patch
             const Rgb c = PixelAt(d, cornerX, cornerY);
             sawBackground = sawBackground || Near(c, kBackground);
             if (sawBackground && !Near(c, kBackground) && c.r < kBackground.r) return true;
@@ -209,7 +212,7 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool instructions = false;
-    for (int i = 0; i < 200 && !instructions; ++i) {
+    for (int i = 0; i < 1200 && !instructions; ++i) {
         instructions = Near(PixelAt(d, cornerX, cornerY), background);
         if (!instructions) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -217,7 +220,7 @@ TEST(Program, ReachesTheMenuStartsPlayAndEndsWithZeroWhenClosed) {
 
     SendClose(d, w);
     int status = 0;
-    guard.reaped = WaitExit(pid, status, 20);
+    guard.reaped = WaitExit(pid, status, 120);
     ASSERT_TRUE(guard.reaped) << "the game did not end after the close request";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -291,7 +294,7 @@ TEST(Program, InstalledGameReadsItsDataAndRendersIntoTheCache) {
     EXPECT_TRUE(FullScreen(d).WaitForMenu(d)) << "the title menu did not come up";
     SendClose(d, w);
     int status = 0;
-    guard.reaped = WaitExit(pid, status, 20);
+    guard.reaped = WaitExit(pid, status, 120);
     ASSERT_TRUE(guard.reaped) << "the game did not end after the close request";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

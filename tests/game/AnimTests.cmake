@@ -2,6 +2,5 @@
 qv_test(anim_tests game/AnimTest.cpp)
 target_link_libraries(anim_tests PRIVATE game)
 
-qv_test(anim_draw_tests DISPLAY game/AnimDrawTest.cpp ../app/KeepModules.c)
-target_compile_definitions(anim_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
-target_link_libraries(anim_draw_tests PRIVATE game PkgConfig::SDL2 dl)
+qv_test(anim_draw_tests DISPLAY game/AnimDrawTest.cpp)
+target_link_libraries(anim_draw_tests PRIVATE game PkgConfig::SDL2)

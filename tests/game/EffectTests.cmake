@@ -3,9 +3,8 @@ qv_test(effect_tests game/EffectTest.cpp)
 target_link_libraries(effect_tests PRIVATE game)
 target_compile_definitions(effect_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-qv_test(effect_draw_tests DISPLAY game/EffectDrawTest.cpp ../app/KeepModules.c)
-target_compile_definitions(effect_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
-target_link_libraries(effect_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU dl)
+qv_test(effect_draw_tests DISPLAY game/EffectDrawTest.cpp)
+target_link_libraries(effect_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU)
 
 # The same effects in a level read by the loader, started by its trigger volume.
 qv_test(effect_level_tests game/EffectLevelTest.cpp)

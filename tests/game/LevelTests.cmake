@@ -2,10 +2,9 @@
 qv_test(level_tests game/LevelTest.cpp)
 target_link_libraries(level_tests PRIVATE game)
 
-qv_test(level_draw_tests DISPLAY game/LevelDrawTest.cpp ../app/KeepModules.c)
-target_compile_definitions(level_draw_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}")
-target_link_libraries(level_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU dl)
+qv_test(level_draw_tests DISPLAY game/LevelDrawTest.cpp)
+target_link_libraries(level_draw_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU)
 
-qv_test(level_view_tests DISPLAY game/LevelViewTest.cpp ../app/KeepModules.c)
-target_compile_definitions(level_view_tests PRIVATE QV_DRI_DIR="${QV_DRI_DIR}" QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-target_link_libraries(level_view_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU dl)
+qv_test(level_view_tests DISPLAY game/LevelViewTest.cpp)
+target_compile_definitions(level_view_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(level_view_tests PRIVATE game PkgConfig::SDL2 OpenGL::GLU)
