@@ -39,7 +39,7 @@ set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=nu
 
 # The Debian package as tools/package.sh makes it (a Release build in build/package, reused from one
 # run to the next): what lands where, the hardening of the programs, and lintian without an error or a
-# warning. From scratch it builds the whole game; RUN_SERIAL gives that build both cores rather than
-# slowing the tests beside it. Label "package": `ctest -LE package` leaves it out.
+# warning. From scratch it builds the whole game: a high COST starts it first, so that its build runs
+# beside the other tests instead of after them. Label "package": `ctest -LE package` leaves it out.
 add_test(NAME packaging_deb COMMAND ${QV_CHECK_PKG} deb ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-set_tests_properties(packaging_deb PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE LABELS package)
+set_tests_properties(packaging_deb PROPERTIES TIMEOUT 1800 COST 1000 LABELS package)
