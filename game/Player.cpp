@@ -178,7 +178,7 @@ void CGmObjShapePlayer::ChangeEnergy(float delta, const CVector4* source) {
     if (delta < 0) {
         shake = std::clamp(-delta * 20, 0.0f, 1.0f);
         if (source) {
-            if (body) body->ApplyCentralImpulse((Position() - *source) * (shake * 100));
+            if (body) KnockAwayFrom(*source);
             PlaySound(kSoundDamage, source);
         }
         tint = CVector4(1, 0.5f, 0.2f, tint.w);
@@ -186,6 +186,21 @@ void CGmObjShapePlayer::ChangeEnergy(float delta, const CVector4* source) {
         if (source) PlaySound(kSoundGain, source);
         tint = CVector4(0, 0.5f, 0.8f, tint.w);
     }
+}
+
+void CGmObjShapePlayer::KnockAwayFrom(const CVector4& source) {
+    CVector4 away = Position() - source;
+    // Scaled down before its length is taken, so that a far source cannot overflow it.
+    const float largest = std::max({std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)});
+    if (largest > 1e-4f && std::isfinite(largest)) {
+        away = away * (1 / largest);
+        away = away * (1 / Length(away));
+    } else {
+        away = -forward; // a source at the ship's own centre, or not a number: back along the view
+    }
+    const float along = Dot(body->GetVelocity(), away);
+    const float push = kKnockSpeed * shake;
+    if (along < push) body->ApplyCentralImpulse(away * (push - along)); // mass 1: impulse = speed
 }
 
 void CGmObjShapePlayer::PlaceAt(const Bone& joint) {

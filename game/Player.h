@@ -62,6 +62,11 @@ class CGmObjShapePlayer : public CGmObjShape {
     void OnInput(int code, bool pressed, float value);
     // Energy change with an optional source position (damage pushes away from it).
     void ChangeEnergy(float delta, const CVector4* source);
+    // Speed with which the hardest hit (shake 1) shoves the ship away from its source. The away part
+    // of the velocity is raised to the shove, never increased past it, so the damping stops the
+    // ship within about 0.63 x this distance (28 units) whatever the source's size and distance
+    // and however many contact reports a step brings.
+    static constexpr float kKnockSpeed = 45;
     void Reset();
     void Die();
     void PlaceAt(const Bone& joint);
@@ -112,4 +117,7 @@ class CGmObjShapePlayer : public CGmObjShape {
     CVector4 tint{0, 0, 0, 1};
     CGmObjShape* target = nullptr;
     bool ownsListener = false;
+
+  private:
+    void KnockAwayFrom(const CVector4& source);
 };

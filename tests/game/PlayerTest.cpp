@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -97,8 +98,10 @@ class GameWorldTest : public ::testing::Test {
         auto* box = new T;
         box->mesh = &cube;
         box->collidable = true;
-        box->massGiven = true;
-        box->mass = mass;
+        if constexpr (requires { box->mass; }) {
+            box->massGiven = true;
+            box->mass = mass;
+        }
         box->transform[12] = at.x;
         box->transform[13] = at.y;
         box->transform[14] = at.z;
@@ -286,6 +289,72 @@ TEST_F(GameWorldTest, DamageShakesAndPushesAwayFromTheSource) {
     player->ChangeEnergy(0.5f, nullptr);
     EXPECT_FLOAT_EQ(player->energy, 1.0f);
     EXPECT_FLOAT_EQ(player->tint.z, 0.8f);
+}
+
+// However far away or large the source, and however often it hits, a shove stays short: the ship
+// drifts at most 30 units and its position stays a number.
+TEST_F(GameWorldTest, KnockBackIsBoundedWhateverTheSource) {
+    const struct {
+        float distance;  // from the ship's centre to the source
+        float damage;    // per hit
+        int hitsPerTick; // contact reports per physics step
+    } cases[] = {
+        {0, 0.05f, 1},      {0.5f, 0.05f, 1},  {17, 0.05f, 1},    {400, 0.05f, 1},
+        {1e6f, 0.05f, 1},   {1e30f, 0.05f, 1}, {40, 0.002f, 8},   {40, 0.05f, 8},
+    };
+    for (const auto& c : cases) {
+        MakePlayer(CVector4(0, 0, 0));
+        const CVector4 source(-c.distance, 0, 0);
+        float farthest = 0;
+        for (int tick = 0; tick < 600; ++tick) {
+            if (tick < 30) {
+                for (int h = 0; h < c.hitsPerTick; ++h) {
+                    player->ChangeEnergy(-c.damage, &source);
+                    player->energy = 1; // topped up: the hits never end in death
+                }
+            }
+            Tick();
+            const CVector4 p = player->Position();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+                << "distance " << c.distance << " tick " << tick;
+            farthest = std::max(farthest, Length(p));
+        }
+        EXPECT_LE(farthest, 30.0f + CGmObjShapePlayer::kKnockSpeed * 30 / 60.0f)
+            << "distance " << c.distance << ": 30 units of drift after the last of 30 ticks of hits";
+        if (c.distance > 0) {
+            EXPECT_GT(player->Position().x, 0.5f) << "pushed away from the source";
+        }
+        delete player;
+        player = nullptr;
+    }
+}
+
+TEST_F(GameWorldTest, OneHitFromAHazardShovesTheShipAShortWay) {
+    auto* hazard = MakeBox<CGmObjShapeStatic>(CVector4(-1.6f, 0, 0), 0);
+    hazard->collisionDamage = 0.01f;
+    MakePlayer(CVector4(0, 0, 0));
+    player->body->SetVelocity(CVector4(-1, 0, 0), 30); // flies into it, then lets go
+    float farthest = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        Tick();
+        farthest = std::max(farthest, player->Position().x);
+    }
+    EXPECT_LT(player->energy, 1) << "the hazard was touched";
+    EXPECT_GT(farthest, 1.0f);
+    EXPECT_LE(farthest, 30.0f);
+}
+
+TEST_F(GameWorldTest, StrafingIntoAWallKeepsTheHeading) {
+    MakeBox<CGmObjShapeStatic>(CVector4(2, 0, 0), 0); // its face at x = 1, the ship's radius 0.5
+    MakePlayer(CVector4(0, 0, 0));
+    const CVector4 before = player->forward;
+    player->OnInput(5, true, 1); // right, into the wall
+    Tick(60);
+    player->OnInput(5, false, 1);
+    EXPECT_TRUE(player->Position().x > 0.3f) << "the ship reached the wall";
+    const float yaw = std::acos(std::clamp(Dot(before, player->forward), -1.0f, 1.0f));
+    EXPECT_LT(yaw, 1.0f * 3.14159f / 180);
+    EXPECT_NEAR(player->up.y, 1, 1e-4f);
 }
 
 TEST_F(GameWorldTest, FlightFollowsTheInputsWithinTheSpeedLimit) {
