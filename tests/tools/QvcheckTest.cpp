@@ -1,5 +1,5 @@
-// The data checker as a content author runs it: the repository's data passes, and a copy damaged one
-// way at a time fails with the problem named at its file and line, without a crash.
+// The data checker as a content author runs it: the repository's data passes, and a damaged copy
+// fails with each problem named at its file and line, without a crash.
 #include "../res/FileTestUtil.h"
 #include "../support/RunProgram.h"
 
@@ -10,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -105,7 +107,7 @@ TEST(Qvcheck, FifosAreReportedNotWaitedFor) {
     EXPECT_NE(r.out.find("crate_00a.png"), std::string::npos) << r.out;
 }
 
-// One damage per case, made to a fresh copy of the repository's data: the file changed (`from` replaced
+// One damage per case, made to a copy of the repository's data: the file changed (`from` replaced
 // by `to`; `from` null: `to` appended; both null: the file deleted) and where the problem must be
 // reported (`marker`: text on the expected line, searched after the damage; null: line 0).
 TEST(Qvcheck, NamesEachDamageAtItsFileAndLine) {
@@ -178,39 +180,62 @@ TEST(Qvcheck, NamesEachDamageAtItsFileAndLine) {
         {"audio/es_mono/hit_00a.txt", nullptr, "99:COpFoo:x:\n", "audio/es_mono/hit_00a.txt", "COpFoo",
          "unknown kind \"COpFoo\""},
     };
+    // Damages to different files are made together: each batch touches a file (damaged or reported)
+    // at most once, so that no damage can hide another, and one run of the checker serves the batch.
+    std::vector<std::vector<const Case*>> batches;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.damaged) + ": " + c.message);
+        auto touches = [&c](const Case* o) {
+            for (const char* a : {c.damaged, c.reported})
+                for (const char* b : {o->damaged, o->reported})
+                    if (std::strcmp(a, b) == 0) return true;
+            return false;
+        };
+        auto batch = std::find_if(batches.begin(), batches.end(), [&](const std::vector<const Case*>& b) {
+            return std::none_of(b.begin(), b.end(), touches);
+        });
+        if (batch == batches.end()) batch = batches.insert(batches.end(), std::vector<const Case*>{});
+        batch->push_back(&c);
+    }
+    ASSERT_LT(batches.size(), std::size(cases));
+
+    for (const std::vector<const Case*>& batch : batches) {
         filetest::TempDir tmp;
         const std::string data = tmp / "data";
         std::filesystem::copy(std::string(QV_SOURCE_DIR) + "/data", data,
                               std::filesystem::copy_options::recursive);
-        const std::string damaged = data + "/" + c.damaged;
-        ASSERT_TRUE(std::filesystem::exists(damaged));
-        if (!c.from && !c.to) {
-            std::filesystem::remove(damaged);
-        } else {
+        for (const Case* c : batch) {
+            SCOPED_TRACE(std::string(c->damaged) + ": " + c->message);
+            const std::string damaged = data + "/" + c->damaged;
+            ASSERT_TRUE(std::filesystem::exists(damaged));
+            if (!c->from && !c->to) {
+                std::filesystem::remove(damaged);
+                continue;
+            }
             std::string text = ReadFile(damaged);
-            if (c.from) {
-                const size_t at = text.find(c.from);
-                ASSERT_NE(at, std::string::npos) << "the data no longer holds " << c.from;
-                text.replace(at, std::strlen(c.from), c.to);
+            if (c->from) {
+                const size_t at = text.find(c->from);
+                ASSERT_NE(at, std::string::npos) << "the data no longer holds " << c->from;
+                text.replace(at, std::strlen(c->from), c->to);
             } else {
-                text += c.to;
+                text += c->to;
             }
             std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text;
         }
-        const int line = c.marker ? LineOf(ReadFile(data + "/" + c.reported), c.marker) : 0;
-        ASSERT_GE(line, 0) << "the data no longer holds " << c.marker;
 
         const Result r = RunQvcheck(data);
         EXPECT_EQ(r.status, 1) << r.out;
         ExpectCleanRun(r, data);
-        // The expected line is "FILE:LINE: ...MESSAGE...".
-        const std::string prefix = std::string(c.reported) + ":" + std::to_string(line) + ": ";
-        bool found = false;
-        std::istringstream lines(r.out);
-        for (std::string l; std::getline(lines, l);)
-            if (l.rfind(prefix, 0) == 0 && l.find(c.message) != std::string::npos) found = true;
-        EXPECT_TRUE(found) << "expected a line " << prefix << "..." << c.message << "\n" << r.out;
+        for (const Case* c : batch) {
+            SCOPED_TRACE(std::string(c->damaged) + ": " + c->message);
+            const int line = c->marker ? LineOf(ReadFile(data + "/" + c->reported), c->marker) : 0;
+            ASSERT_GE(line, 0) << "the data no longer holds " << c->marker;
+            // The expected line is "FILE:LINE: ...MESSAGE...".
+            const std::string prefix = std::string(c->reported) + ":" + std::to_string(line) + ": ";
+            bool found = false;
+            std::istringstream lines(r.out);
+            for (std::string l; std::getline(lines, l);)
+                if (l.rfind(prefix, 0) == 0 && l.find(c->message) != std::string::npos) found = true;
+            EXPECT_TRUE(found) << "expected a line " << prefix << "..." << c->message << "\n" << r.out;
+        }
     }
 }
