@@ -6,9 +6,13 @@
 // depth / (depth - 0.98). The hull is therefore set 7 to 13 units ahead, where that growth is at most
 // 1.17, with every edge that shows inside the view no further out than 0.85 of the way to the
 // screen's border at rest: an arch across the top, two struts, a sloping console and side consoles.
-// The bars and digits, whose sizes the game fixes at a few tenths of a unit, float as a display 2 to
-// 2.6 units ahead, near the middle of the view, where even doubled they stay on screen. The hull's
-// box gives the player's sphere a radius of about 17.5.
+// The bars and digits, whose sizes the game fixes at a few tenths of a unit, float 1.6 units ahead,
+// near enough for the digits to be read. They invert what lies behind them, so the dark
+// hull must lie behind them at every speed. At rest they sit in front of a display hood that stands
+// on the console in the middle of the view; at top speed they have come nearer, grown and moved down
+// onto the console itself. The lamps and keys stand on the console beside the hood, each apart from
+// the others and from where the bars and digits sweep as the speed changes. The hull's box gives the
+// player's sphere a radius of about 17.5.
 #include "Content.h"
 #include "Mesh.h"
 
@@ -24,6 +28,10 @@ V3 PanelPoint(double x, double t) {
     const V3 p = kPanelNear + (kPanelFar - kPanelNear) * t;
     return {x, p.y, p.z};
 }
+// The display hood's face and the row of hit lamps on it.
+const double kHoodFront = -8;
+const double kHitLampY = -4.1, kHitLamp0 = 3.15;
+
 V3 PanelUp() { return Normalized(kPanelFar - kPanelNear); }
 V3 PanelNormal() { return Normalized(Cross(V3(1, 0, 0), PanelUp())); }
 
@@ -94,9 +102,10 @@ void MakeCockpit(FileStore& fs) {
     // Side consoles in the lower corners of the view.
     body.Box({-14.4, -9, -11}, {-10.5, -3.6, -8}, s);
     body.Box({10.5, -9, -11}, {14.4, -3.6, -8}, s);
-    // A frame along the instruments' far edge and a divider between the two halves.
+    // The display hood behind the floating digits and bars, and a frame along the instruments' far
+    // edge.
+    body.Box({-3.8, PanelPoint(0, 0.29).y, kHoodFront - 0.3}, {3.8, -2.0, kHoodFront}, s);
     body.Append(PanelBox(0, 0.98, 18, 0.55, 0.4));
-    body.Append(PanelBox(0, 0.5, 0.6, 2.2, 0.3));
     for (Tri& t : body.tris) // the boxes above were mapped in world units; the panel boxes were not
         for (int k = 0; k < 3; ++k) t.t[k] = PlanarUV(t.p[k], FaceNormal(t), s);
 
@@ -123,26 +132,35 @@ void MakeCockpit(FileStore& fs) {
         fs.Put("model/cockpit/" + file + ".obj", WriteObj(file + ".mtl", meshes));
         fs.Put("model/cockpit/" + file + ".mtl", WriteMtl({mat}));
     };
+    // The lamps stand clear of where the bars and digits sweep, with a clear gap between neighbours
+    // so that they can be counted at a glance: lives on the left and weapons on the right of the
+    // console's far half, the hit counter in a row across the hood's face below the floating
+    // displays, bit 0 on the right. Hit lamps are half transparent: a lamp drawn twice (its bit set)
+    // shows brighter.
     lamps("cockpit_00e_interface_00a", "lamp_life_", Lamp("mat_lamp_life", {0.3, 1.0, 0.4}, 1.0), 3,
-          [](int i) { return PanelBox(-9.2 + 1.0 * i, 0.72, 0.75, 0.9, 0.2); });
+          [](int i) { return PanelBox(-10.1 + 1.4 * i, 0.56, 0.85, 0.85, 0.2); });
     lamps("cockpit_00e_interface_01a", "lamp_weapon_", Lamp("mat_lamp_weapon", {1.0, 0.7, 0.15}, 1.0), 3,
-          [](int i) { return PanelBox(7.2 + 1.0 * i, 0.72, 0.75, 0.9, 0.2); });
-    // Hit lamps are half transparent: a lamp drawn twice (its bit set) shows brighter.
-    lamps("cockpit_00e_interface_02a", "lamp_hit_", Lamp("mat_lamp_hit", {1.0, 0.25, 0.2}, 0.5), 8,
-          [](int i) { return PanelBox(3.15 - 0.9 * i, 0.88, 0.65, 0.7, 0.15); });
+          [](int i) { return PanelBox(7.3 + 1.4 * i, 0.56, 0.85, 0.85, 0.2); });
+    lamps("cockpit_00e_interface_02a", "lamp_hit_", Lamp("mat_lamp_hit", {1.0, 0.25, 0.2}, 0.5), 8, [](int i) {
+        Mesh m;
+        m.textured = false;
+        const double x = kHitLamp0 - 0.9 * i;
+        m.BoxUnit({x - 0.25, kHitLampY - 0.2, kHoodFront + 0.02}, {x + 0.25, kHitLampY + 0.2, kHoodFront + 0.1});
+        return m;
+    });
 
-    // Bones. The energy bar and the pitch bar float left and right below the middle of the view, the
-    // ammunition digits between them, units at the head and higher digits to the left; the keys
-    // stand on the panel right of the divider.
+    // Bones, in front of the hood at rest, 1.6 units ahead: the energy bar, the ammunition digits
+    // (units at the head, higher digits to the left) and the pitch bar, side by side. The keys stand
+    // beyond the weapons.
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<skeleton>\n";
-    xml += BoneXml("energy", {-1.5, -0.95, -2.6}, {-0.45, -0.95, -2.6});
-    xml += BoneXml("tilt_vert", {1.25, -1.2, -2.6}, {1.25, -0.4, -2.6});
-    const V3 ammo{0.75, -0.85, -2.0};
+    xml += BoneXml("energy", {-0.72, -0.53, -1.6}, {-0.30, -0.53, -1.6});
+    xml += BoneXml("tilt_vert", {0.42, -0.613, -1.6}, {0.42, -0.453, -1.6});
+    const V3 ammo{0.24, -0.636, -1.6};
     xml += BoneXml("ammo_left", ammo, ammo + V3(-0.1, 0, 0));
     xml += BoneXml("ammo_up", ammo, ammo + V3(0, 0.1, 0));
     // The bone's length is the spacing of the two key slots, and a key (about 14 units tall) is
     // drawn 0.8 x that length per 25 units of its own height.
-    const V3 keys = PanelPoint(2.2, 0.4) + PanelNormal() * 0.9;
+    const V3 keys = PanelPoint(5.8, 0.92) + PanelNormal() * 0.9;
     xml += BoneXml("inventar", keys, keys + V3(3.4, 0, 0));
     xml += "</skeleton>\n";
     fs.Put("model/cockpit/cockpit_00e_skeleton.xml", xml);
