@@ -6,7 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup/install-deps.sh"
 
 build="$root/build/asan"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null
+# -O1 -g1: the sanitizers' own advice; the tests run about twice as fast as without optimisation, and
+# line tables are all that their reports need.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQV_SANITIZE=ON > /dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null

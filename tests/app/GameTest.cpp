@@ -478,7 +478,8 @@ TEST_F(GameTest, FirstStart) {
 // up, the crash splash, one life less, and the level again from its start. Each level is flown to its
 // end along its route, taking the pickups on the way and shooting the enemies in view: its keys are
 // taken, its doors opened, an enemy (and any boss) shot down; then the stage-complete splash and the
-// next level, or after the last the finish splash and the menu.
+// next level, or after the last the finish splash and the menu. In every level with a key, the ship
+// breaks up once just after the first key is taken, and the level is flown again from its start.
 TEST_F(GameTest, Campaign) {
     Start();
     Game& g = *game;
@@ -519,10 +520,29 @@ TEST_F(GameTest, Campaign) {
         if (i > 0) Shot(prefix + "06-start");
         Play seen;
         const std::vector<CVector4> route = RouteOf(static_cast<int>(i));
-        ASSERT_TRUE(Fly(route, Hunting(seen, prefix, route), [&] { return g.World().ShowsSplash(); }, 60 * 300))
+        // Once the first key is held, the ship breaks up: the level starts again from its beginning,
+        // and everything needed to finish it, the key included, is there to be taken again.
+        bool died = false;
+        Flight flight = Hunting(seen, prefix, route);
+        flight.observe = [&, hunting = flight.observe] {
+            hunting();
+            CGmObjShapePlayer* player = g.World().player;
+            if (died || !g.World().ShowsPlay() || !player || player->keys == 0) return;
+            died = true;
+            player->ChangeEnergy(-2, nullptr);
+            seen.doors.clear(); // the level's doors are made again
+            seen.opened.clear();
+        };
+        const auto levelEnd = [&] {
+            return g.World().ShowsSplash() && g.World().splashIndex != CGmObjWorld::kSplashCrash;
+        };
+        ASSERT_TRUE(Fly(route, flight, levelEnd, 60 * 400))
             << names[i] << "'s end not reached; the player is at " << g.World().player->Position().x << ","
             << g.World().player->Position().y << "," << g.World().player->Position().z << " on route segment "
             << flownSegment;
+        EXPECT_EQ(died, seen.levelKeys != 0) << "a death after taking the key";
+        EXPECT_EQ(gLives, lives - (died ? 1 : 0));
+        gLives = lives; // the next level starts as if no life had been lost here
         EXPECT_EQ(seen.keysHeld & seen.levelKeys, seen.levelKeys) << "every key of the level taken";
         EXPECT_EQ(seen.opened.size(), seen.doors.size()) << "every door opened";
         if (seen.enemies > 0) {
@@ -583,7 +603,22 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
         EXPECT_EQ(gLives, 3 - death);
         if (death < 3) {
             EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashCrash);
-            if (death == 1) SplashShot("10-crash");
+            if (death == 1) {
+                // Drawn, not blank: much of the picture differs from its most common colour.
+                SplashShot("10-crash");
+                const std::vector<uint8_t>& rgb = g.driver.shotPixels;
+                std::map<uint32_t, size_t> colours;
+                for (size_t at = 0; at + 2 < rgb.size(); at += 3)
+                    ++colours[rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]];
+                size_t background = 0;
+                for (const auto& [colour, count] : colours) background = std::max(background, count);
+                EXPECT_GT(rgb.size() / 3 - background, rgb.size() / 3 / 20) << "the crash splash shows its words";
+                // A click or a key in its first second does not cut it short.
+                g.driver.Click();
+                g.driver.Tap(KeyLetter('W'));
+                g.driver.RunUntil([] { return false; }, 20);
+                EXPECT_TRUE(g.World().ShowsSplash() && g.World().splashIndex == CGmObjWorld::kSplashCrash);
+            }
             ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
             EXPECT_EQ(g.World().levelIndex, 0) << "the same level again";
         } else {

@@ -147,8 +147,14 @@ class GameDriver : public CWnd {
         png.width = static_cast<uint32_t>(width);
         png.height = static_cast<uint32_t>(height);
         png.bytesPerPixel = 3;
+        shotPixels = rgb;
         return png.SetPixels(rgb.data(), static_cast<uint32_t>(rgb.size())) && png.Save(path.c_str());
     }
+
+  public:
+    std::vector<uint8_t> shotPixels; // the last screenshot, RGB, bottom row first
+
+  private:
 
     std::string shotPath;
     bool shotSaved = false;
