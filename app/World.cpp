@@ -114,6 +114,7 @@ bool CGmObjWorld::StartGame() {
     }
     gLives = 3;
     if (levelNames.empty()) return false;
+    summary.Begin(levelNames);
     levelIndex = 0;
     ShowSplash(kSplashInstructions);
     return true;
@@ -162,15 +163,18 @@ bool CGmObjWorld::ProcessEvents() {
     for (uint32_t i = 0; i < link.events.count && !handled; ++i) {
         switch (link.events.codes[i]) {
         case 1: // the level's end
+            summary.EndAttempt(levelIndex, level, false);
             ShowSplash(levelIndex == static_cast<int>(levelNames.size()) - 1 ? kSplashFinish
                                                                              : kSplashStageComplete);
             handled = true;
             break;
         case 2: // died with lives left
+            summary.EndAttempt(levelIndex, level, true);
             ShowSplash(kSplashCrash);
             handled = true;
             break;
         case 3:
+            summary.EndAttempt(levelIndex, level, true);
             ShowSplash(kSplashGameOver);
             handled = true;
             break;
@@ -187,6 +191,7 @@ bool CGmObjWorld::Tick() {
     switch (state) {
     case kPlay:
         if (fade.state == CGmObjTransitionFade::kFull) {
+            summary.CountTick(levelIndex);
             if (player) player->Update();
             if (level) level->Update();
             physMan.Step();
@@ -206,7 +211,13 @@ bool CGmObjWorld::Tick() {
         if (!done) return true;
         splash->Hide();
         switch (splashIndex) {
-        case kSplashFinish:
+        case kSplashFinish: // the summary fades in and waits for a key
+            state = kSummary;
+            stateStamp = FrameCount;
+            summaryTicks = 0;
+            summaryReleased = false;
+            fade.Start(CGmObjTransitionFade::kRising, 0);
+            break;
         case kSplashGameOver:
             BeginLevelChange();
             levelIndex = -1;
@@ -227,6 +238,16 @@ bool CGmObjWorld::Tick() {
         }
         return true;
     }
+    case kSummary:
+        ++summaryTicks;
+        if (summaryReleased && fade.state == CGmObjTransitionFade::kFull)
+            fade.Start(CGmObjTransitionFade::kFalling, 1);
+        if (fade.Tick(false)) {
+            BeginLevelChange();
+            levelIndex = -1;
+            return false; // back to the menu
+        }
+        return true;
     case kLevelChange:
         if (fade.state == CGmObjTransitionFade::kFull) {
             LoadLevel();
@@ -258,6 +279,16 @@ void CGmObjWorld::UpdateDraw() {
     case kSplash:
         if (splashes[splashIndex]) splashes[splashIndex]->UpdateDraw();
         break;
+    case kSummary:
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_FOG);
+        glClearColor(gColorBackground.x, gColorBackground.y, gColorBackground.z, gColorBackground.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        summary.Draw();
+        glPopAttrib();
+        break;
     case kLevelChange:
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glDisable(GL_DEPTH_TEST);
@@ -288,7 +319,7 @@ void CGmObjWorld::SendToPlayer(int code, bool pressed, float value) {
 void CGmObjWorld::Input(int code, bool pressed, float value) {
     if (state == kPlay)
         SendToPlayer(code, pressed, value);
-    else if (state == kSplash && pressed && code != 8 && code != 9)
+    else if (ShowsSplash() && pressed && code != 8 && code != 9)
         ReleaseSplash();
 }
 
@@ -297,6 +328,10 @@ void CGmObjWorld::PlayerInput(int code, bool pressed, float value) {
 }
 
 void CGmObjWorld::ReleaseSplash() {
+    if (state == kSummary) { // a key in its first second does not end it
+        if (summaryTicks >= 60) summaryReleased = true;
+        return;
+    }
     if (splashIndex >= 0 && splashIndex < kSplashCount && splashes[splashIndex])
         splashes[splashIndex]->Release();
 }

@@ -5,6 +5,7 @@
 
 #include "app/GmStage.h"
 #include "app/Splash.h"
+#include "app/Summary.h"
 #include "app/Transition.h"
 #include "game/GmObj.h"
 #include "game/PhysMan.h"
@@ -19,7 +20,8 @@ class CGmObjShapePlayer;
 
 class CGmObjWorld : public CGmObj, public CGmStageWorld {
   public:
-    enum { kPlay = 0, kSplash = 1, kLevelChange = 2 };
+    // kSummary: after the finish splash, the game's summary until a key is pressed.
+    enum { kPlay = 0, kSplash = 1, kLevelChange = 2, kSummary = 3 };
     enum {
         kSplashFinish = 0,
         kSplashStageComplete = 1,
@@ -48,7 +50,8 @@ class CGmObjWorld : public CGmObj, public CGmStageWorld {
     void Input(int code, bool pressed, float value) override;
     void ReleaseSplash() override;
     bool ShowsPlay() const override { return state == kPlay; }
-    bool ShowsSplash() const override { return state == kSplash; }
+    // The summary counts as a splash for the stage: a key or a button releases it.
+    bool ShowsSplash() const override { return state == kSplash || state == kSummary; }
     bool HasPlayer() const override { return player != nullptr; }
     void PlayerInput(int code, bool pressed, float value) override;
     const Texture* BackgroundTile() const override { return backgroundTile; }
@@ -77,6 +80,9 @@ class CGmObjWorld : public CGmObj, public CGmStageWorld {
     int splashIndex = kSplashInstructions;
     CGmObjSplash3D* splashes[kSplashCount] = {};
     CGmObjTransitionFade fade;
+    CGameSummary summary;
+    uint32_t summaryTicks = 0;    // ticks the summary has been shown
+    bool summaryReleased = false; // a key asked to leave it
 
   private:
     void DeleteLevelAndPlayer();

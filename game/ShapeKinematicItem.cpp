@@ -189,7 +189,9 @@ void CGmObjShapeKinematicItem::OnTrigger(CGmObjShape* partner, int triggerKind) 
 }
 
 void CGmObjShapeKinematicItem::Consume() {
-    if (active) Deactivate();
+    if (!active) return;
+    ++timesTaken;
+    Deactivate();
 }
 
 void CGmObjShapeKinematicItem::Deactivate() {

@@ -56,4 +56,5 @@ class CGmObjShapeKinematicItem : public CGmObjShapeKinematic {
     int respawnFrames = -1; // ticks (1/60 s) until a taken item comes back; negative: never
     bool active = true;
     int countdown = 0;
+    int timesTaken = 0; // by the player, counted for the game's summary
 };

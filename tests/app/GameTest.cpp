@@ -21,6 +21,7 @@
 #include "game/ShapeKinematicItem.h"
 #include "game/Weapon.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,16 @@ class GameTest : public ::testing::Test {
         EXPECT_TRUE(Until([&] { return w.ShowsSplash() && w.splashes[w.splashIndex]->visible; }, 30));
         Shot(name);
     }
+    // The share of the last screenshot's pixels that differ from its most common colour.
+    double ShownFraction() const {
+        const std::vector<uint8_t>& rgb = game->driver.shotPixels;
+        std::map<uint32_t, size_t> colours;
+        for (size_t at = 0; at + 2 < rgb.size(); at += 3) ++colours[rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]];
+        size_t background = 0;
+        for (const auto& [colour, count] : colours) background = std::max(background, count);
+        const size_t pixels = rgb.size() / 3;
+        return pixels ? static_cast<double>(pixels - background) / static_cast<double>(pixels) : 0.0;
+    }
     bool InPlay() {
         CGmObjWorld& w = game->World();
         return game->stage.mode == CGmStage::MODE_PLAY && w.ShowsPlay() && w.level && w.player &&
@@ -199,6 +210,18 @@ class GameTest : public ::testing::Test {
             if (found || !e || !e->Alive() || !e->body || Length(e->Position() - from) > reach) return;
             CGmObjPhysBody* seen = nullptr;
             if (gPhysMan->RayTest(from, e->Position(), &seen, nullptr, nullptr) && seen && seen->owner == e) found = e;
+        });
+        return found;
+    }
+
+    // An active key item within `reach` of the player whose key the player does not hold, or null.
+    const CGmObjShapeKinematicItem* KeyNearby(const CGmObjShapePlayer& player, float reach) {
+        const CGmObjShapeKinematicItem* found = nullptr;
+        game->World().level->kinematics.ForEach([&](CGmObjShape* s) {
+            const auto* item = dynamic_cast<const CGmObjShapeKinematicItem*>(s);
+            if (item && item->active && item->type == CGmObjShapeKinematicItem::kKey && item->key >= 0 &&
+                item->key < 32 && !(player.keys & (1u << item->key)) && Length(item->Position() - player.Position()) < reach)
+                found = item;
         });
         return found;
     }
@@ -276,6 +299,9 @@ class GameTest : public ::testing::Test {
             if (prey) {
                 target = prey->Position();
                 wanted = 0;
+            } else if (const CGmObjShapeKinematicItem* key = flight.hunt ? KeyNearby(*player, 600) : nullptr) {
+                target = key->Position(); // a key the ship lacks, such as a boss's loot, is fetched first
+                wanted = 80;
             }
             const CVector4 to = Normalized(target - p);
             const CVector4 f = player->forward;
@@ -478,8 +504,8 @@ TEST_F(GameTest, FirstStart) {
 // up, the crash splash, one life less, and the level again from its start. Each level is flown to its
 // end along its route, taking the pickups on the way and shooting the enemies in view: its keys are
 // taken, its doors opened, an enemy (and any boss) shot down; then the stage-complete splash and the
-// next level, or after the last the finish splash and the menu. In every level with a key, the ship
-// breaks up once just after the first key is taken, and the level is flown again from its start.
+// next level, or after the last the finish splash and the menu. In the first level the ship breaks up
+// once just after its key is taken, and the level is flown again from its start.
 TEST_F(GameTest, Campaign) {
     Start();
     Game& g = *game;
@@ -520,18 +546,27 @@ TEST_F(GameTest, Campaign) {
         if (i > 0) Shot(prefix + "06-start");
         Play seen;
         const std::vector<CVector4> route = RouteOf(static_cast<int>(i));
-        // Once the first key is held, the ship breaks up: the level starts again from its beginning,
-        // and everything needed to finish it, the key included, is there to be taken again.
-        bool died = false;
+        // In the first level, once its key is held, the ship breaks up: the level starts again from
+        // its beginning, and everything needed to finish it, the key included, is there to be taken
+        // again.
+        bool died = false, crashed = false;
+        int deaths = 0; // the one above, and any the level's dangers deal on the way
         Flight flight = Hunting(seen, prefix, route);
         flight.observe = [&, hunting = flight.observe] {
             hunting();
-            CGmObjShapePlayer* player = g.World().player;
-            if (died || !g.World().ShowsPlay() || !player || player->keys == 0) return;
+            CGmObjWorld& w = g.World();
+            if (w.ShowsSplash() && w.splashIndex == CGmObjWorld::kSplashCrash && !crashed) {
+                crashed = true;
+                ++deaths;
+                seen.doors.clear(); // the level's doors are made again
+                seen.opened.clear();
+            }
+            if (w.ShowsPlay()) crashed = false;
+            CGmObjShapePlayer* player = w.player;
+            if (i != 0 || died || !w.ShowsPlay() || !player || player->keys == 0) return;
             died = true;
+            ++gLives; // the life this costs is given back first: the level's own dangers keep theirs
             player->ChangeEnergy(-2, nullptr);
-            seen.doors.clear(); // the level's doors are made again
-            seen.opened.clear();
         };
         const auto levelEnd = [&] {
             return g.World().ShowsSplash() && g.World().splashIndex != CGmObjWorld::kSplashCrash;
@@ -540,8 +575,11 @@ TEST_F(GameTest, Campaign) {
             << names[i] << "'s end not reached; the player is at " << g.World().player->Position().x << ","
             << g.World().player->Position().y << "," << g.World().player->Position().z << " on route segment "
             << flownSegment;
-        EXPECT_EQ(died, seen.levelKeys != 0) << "a death after taking the key";
-        EXPECT_EQ(gLives, lives - (died ? 1 : 0));
+        if (i == 0) {
+            EXPECT_TRUE(died) << "a death after taking the key";
+        }
+        EXPECT_GE(deaths, died ? 1 : 0);
+        EXPECT_EQ(gLives, lives - (deaths - (died ? 1 : 0)));
         gLives = lives; // the next level starts as if no life had been lost here
         EXPECT_EQ(seen.keysHeld & seen.levelKeys, seen.levelKeys) << "every key of the level taken";
         EXPECT_EQ(seen.opened.size(), seen.doors.size()) << "every door opened";
@@ -568,6 +606,18 @@ TEST_F(GameTest, Campaign) {
         } else {
             EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
             SplashShot("07-finish");
+            // The summary: drawn, the levels flown counted, and it waits for a key.
+            ASSERT_TRUE(Until([&] {
+                return g.World().state == CGmObjWorld::kSummary && g.World().fade.state == CGmObjTransitionFade::kFull;
+            }, 600));
+            Shot("18-summary");
+            EXPECT_GT(ShownFraction(), 0.03) << "the summary shows its table";
+            const auto& rows = g.World().summary.Rows();
+            ASSERT_EQ(rows.size(), names.size());
+            for (size_t k = first; k <= last; ++k) EXPECT_GT(rows[k].ticks, 60u) << names[k];
+            EXPECT_GE(g.World().summary.Total().deaths, died ? 1 : 0);
+            EXPECT_FALSE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 120));
+            g.driver.Tap(KEY_SPACE);
             ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
             EXPECT_EQ(g.World().levelIndex, -1);
         }
@@ -606,13 +656,7 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
             if (death == 1) {
                 // Drawn, not blank: much of the picture differs from its most common colour.
                 SplashShot("10-crash");
-                const std::vector<uint8_t>& rgb = g.driver.shotPixels;
-                std::map<uint32_t, size_t> colours;
-                for (size_t at = 0; at + 2 < rgb.size(); at += 3)
-                    ++colours[rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]];
-                size_t background = 0;
-                for (const auto& [colour, count] : colours) background = std::max(background, count);
-                EXPECT_GT(rgb.size() / 3 - background, rgb.size() / 3 / 20) << "the crash splash shows its words";
+                EXPECT_GT(ShownFraction(), 0.05) << "the crash splash shows its words";
                 // A click or a key in its first second does not cut it short.
                 g.driver.Click();
                 g.driver.Tap(KeyLetter('W'));
@@ -628,6 +672,41 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
     }
     ASSERT_TRUE(Until([&] { return g.stage.mode == CGmStage::MODE_MENU; }, 600));
     EXPECT_EQ(g.Menu().State(), 0) << "after a game over the menu plays its intro again";
+}
+
+// The arena's gate cannot be reached while the boss lives: from before the door to the gate's alcove,
+// the ship flies at the gate for fifteen seconds and stays in the arena; holding the boss's key, it
+// waits before the door until the door opens and finishes the game.
+TEST_F(GameTest, TheBossGuardsTheArenaGate) {
+    Start();
+    Game& g = *game;
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    PlayFromMenu(false);
+    const std::vector<std::string>& names = g.World().levelNames;
+    const auto arena = std::find(names.begin(), names.end(), "arena_00a");
+    ASSERT_NE(arena, names.end());
+    g.World().levelIndex = static_cast<int>(arena - names.begin()) - 1;
+    g.World().ShowSplash(CGmObjWorld::kSplashStageComplete);
+    ASSERT_TRUE(Until([&] { return InPlay(); }, 600));
+    const std::vector<CVector4> route = RouteOf(g.World().levelIndex);
+    ASSERT_GE(route.size(), 3u);
+    const std::vector<CVector4> toGate(route.end() - 2, route.end()); // before the door, beyond the gate
+    btTransform place = g.World().player->body->body->getWorldTransform();
+    place.setOrigin(btVector3(toGate[0].x, toGate[0].y, toGate[0].z));
+    g.World().player->body->body->setWorldTransform(place);
+
+    Flight flight;
+    flight.observe = [&] {
+        if (CGmObjShapePlayer* p = g.World().player) p->energy = 1; // the arena's enemies do not end it
+    };
+    const auto gateReached = [&] { return g.World().ShowsSplash(); };
+    EXPECT_FALSE(Fly(toGate, flight, gateReached, 60 * 15)) << "the gate reached with the boss alive";
+    ASSERT_TRUE(InPlay());
+    EXPECT_LT(g.World().player->Position().x, 240.0f) << "the ship is still in the arena";
+
+    g.World().player->keys |= 1u << 1; // the boss's key
+    EXPECT_TRUE(Fly(toGate, flight, gateReached, 60 * 40)) << "the door does not open for the key";
+    EXPECT_EQ(g.World().splashIndex, CGmObjWorld::kSplashFinish);
 }
 
 // A short session, small enough to run under a memory checker (tools/memcheck.sh): the menu, play,

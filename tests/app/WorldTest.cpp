@@ -171,6 +171,11 @@ TEST_F(WorldTest, EventsAnswerWithTheirSplashAndWhatFollows) {
         EXPECT_EQ(world->splashIndex, c.splash);
         EXPECT_EQ(world->fade.state, Fade::kFull);
 
+        if (c.splash == CGmObjWorld::kSplashFinish) { // the summary, until a key
+            ASSERT_GT(RunUntil([&] { return world->state == CGmObjWorld::kSummary; }), 0);
+            EXPECT_EQ(RunUntil([] { return false; }, 300), -1) << "the summary waits for a key";
+            world->ReleaseSplash();
+        }
         RunUntil([&] { return world->ShowsPlay(); });
         EXPECT_EQ(ended, c.gameEnds);
         if (c.gameEnds) {
@@ -181,6 +186,43 @@ TEST_F(WorldTest, EventsAnswerWithTheirSplashAndWhatFollows) {
         EXPECT_EQ(LevelName(), c.nextLevel);
         EXPECT_EQ(world->player->enemyHits, 0); // every level starts with a new player
     }
+}
+
+// The summary after the finish counts every attempt: the time of play per level, and the deaths. A
+// key in its first second is ignored; a later one fades it out, and then the game ends.
+TEST_F(WorldTest, TheSummaryCountsTheGameAndWaitsForAKey) {
+    Make();
+    StartAndPlay();
+    EXPECT_EQ(RunUntil([] { return false; }, 120), -1); // two seconds in alpha
+    PostWorldEvent(2);                                  // a death: alpha again
+    ASSERT_GT(RunUntil([&] { return world->ShowsPlay() && world->fade.state == Fade::kFull; }), 0);
+    EXPECT_EQ(RunUntil([] { return false; }, 60), -1);
+    PostWorldEvent(1);
+    ASSERT_GT(RunUntil([&] { return world->ShowsPlay() && world->fade.state == Fade::kFull; }), 0);
+    EXPECT_EQ(world->levelIndex, 1);
+    EXPECT_EQ(RunUntil([] { return false; }, 30), -1);
+    PostWorldEvent(1);
+    ASSERT_GT(RunUntil([&] { return world->state == CGmObjWorld::kSummary; }), 0);
+
+    const auto& rows = world->summary.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].level, "alpha");
+    EXPECT_EQ(rows[0].deaths, 1);
+    EXPECT_EQ(rows[1].deaths, 0);
+    EXPECT_GE(rows[0].ticks, 180u);
+    EXPECT_LT(rows[0].ticks, 200u) << "only ticks of play count, not splashes and fades";
+    EXPECT_GE(rows[1].ticks, 30u);
+    EXPECT_EQ(world->summary.Total().ticks, rows[0].ticks + rows[1].ticks);
+    EXPECT_EQ(CGameSummary::Time(60 * 83), "1:23");
+    EXPECT_EQ(CGameSummary::Time(60 * 5), "0:05");
+    world->UpdateDraw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    world->ReleaseSplash(); // too early
+    EXPECT_EQ(RunUntil([] { return false; }, 120), -1);
+    world->ReleaseSplash();
+    EXPECT_GT(RunUntil([] { return false; }, 120), 0) << "the game ends after the summary fades out";
+    EXPECT_EQ(world->levelIndex, -1);
 }
 
 TEST_F(WorldTest, StartingAgainReloadsTheRunningLevelAndAfterAnEndBeginsAnew) {

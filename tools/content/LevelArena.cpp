@@ -1,6 +1,6 @@
 // "arena_00a": the last level. From a dock through a guarded hall and a long colonnade open to a storm,
-// into an arena where the boss hovers before the gate, raised high in the far wall and reached by a
-// jump pad. Built in world units (scale 1).
+// into an arena where the boss hovers before the gate, raised high in the far wall behind a door that
+// only the boss's key opens, and reached by a jump pad. Built in world units (scale 1).
 #include "LevelKit.h"
 #include "Solids.h"
 
@@ -58,6 +58,7 @@ void MakeArena(FileStore& fs) {
     L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
     L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
     L.AddMaterial(Mat("m_panel_00a", "panel_00a.png", {0.9, 0.9, 0.95}));
+    L.AddMaterial(Mat("m_door_cyan_00a", "item_key_1_00a.png", {0.6, 0.95, 1.0}, {0.0, 0.35, 0.45}));
 
     const int dock = L.AddStyle({"m_flag_00a", "m_bronze_00a", "m_bronze_00a"});
     const int corridor = L.AddStyle({"m_flag_00a", "m_stone_00a", "m_bronze_00a"});
@@ -194,6 +195,17 @@ void MakeArena(FileStore& fs) {
     }
     // The jump pad below the gate: it throws the player up and a little toward the alcove.
     JumpPad(L, {120, -2, -2030}, {180, 0.8, -1970}, 26, 160, YAlong({0.2, 1, 0}, {150, 0.8, -2000}));
+    // The boss guards the gate: a cyan door fills the alcove's mouth, and the cyan key it opens for is
+    // the boss's loot. Waiting in front of it with the key slides it down behind the wall below.
+    {
+        Mesh door;
+        door.name = "arena_00a_gate_door";
+        door.material = "m_door_cyan_00a";
+        door.Box({-3, -70, -100}, {3, 70, 100}, 32);
+        L.PutMesh(door);
+        SlidingDoor(L, "gate_door", door.name, {246, 310, -2000}, {246, 168, -2000}, 1, {196, 246, -2090},
+                    {240, 374, -1910});
+    }
     // The gate across the alcove's mouth.
     {
         Mesh frame = GateFrame(0, 276, 284, -2100, -1900, 240, 380, -2060, -1940, 260, 360, 16);
@@ -207,7 +219,8 @@ void MakeArena(FileStore& fs) {
     // Weapons come per level: the laser in the dock, a charge in the corridor, the rocket launcher
     // and energy in the hall, the beamer and rockets in the colonnade, energy in the last passage.
     // In the arena, one pickup in each corner and energy in the middle, three of them coming back:
-    // rockets, energy, a launcher that refills, a laser charge; and the boss leaves a big energy cell.
+    // rockets, energy, a launcher that refills, a laser charge; and the boss leaves a big energy cell
+    // and the key of the door before the gate.
     L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 60, -140}));
     L.AddObject(Item(L, "item_charge", "charge_00a.xml", {0, 85, -520}));
     L.AddObject(Item(L, "item_launcher", "launcher_00a.xml", {-240, 60, -790}));
@@ -221,6 +234,7 @@ void MakeArena(FileStore& fs) {
     L.AddObject(Item(L, "item_launcher_arena", "launcher_00b.xml", {170, 60, -2180}));
     L.AddObject(Item(L, "item_charge_arena", "charge_00a.xml", {-170, 60, -2180}));
     L.AddObject(Item(L, "item_boss_prize", "energy_00b.xml", {70, 110, -2000}));
+    L.AddObject(Item(L, "item_boss_key", "key_1_00a.xml", {70, 110, -2000}));
 
     // The guard hall: two gunships high at the far side facing the way in, a mine, and a pair of
     // crawlers hinged together that tumble about as one.
@@ -252,6 +266,7 @@ void MakeArena(FileStore& fs) {
     {
         Level::Object boss = Enemy(L, "boss", "boss_00a.xml", kBossHalf, YawAt(-90, {70, 110, -2000}), kBossMass);
         boss.links.push_back("item_boss_prize");
+        boss.links.push_back("item_boss_key");
         L.AddObject(boss);
         for (const auto& [name, z] : {std::pair{"boss_mine_n", -1945.0}, std::pair{"boss_mine_s", -2055.0}}) {
             Level::Object mine = Enemy(L, name, "mine_00a.xml", kMineHalf, Translate({20, 110, z}), kMineMass);
@@ -298,6 +313,7 @@ void MakeArena(FileStore& fs) {
                 {-170, 60, -1820},
                 {170, 60, -1820},
                 {0, 60, -2000},
+                {70, 110, -2000},
                 {170, 60, -2180},
                 {-170, 60, -2180},
                 {150, 30, -2000},
