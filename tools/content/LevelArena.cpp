@@ -234,7 +234,8 @@ void MakeArena(FileStore& fs) {
     L.AddObject(Item(L, "item_launcher_arena", "launcher_00b.xml", {170, 60, -2180}));
     L.AddObject(Item(L, "item_charge_arena", "charge_00a.xml", {-170, 60, -2180}));
     L.AddObject(Item(L, "item_boss_prize", "energy_00b.xml", {70, 110, -2000}));
-    L.AddObject(Item(L, "item_boss_key", "key_1_00a.xml", {70, 110, -2000}));
+    // Loot shows where its holder dies; until then it is hidden here, over the arena's middle.
+    L.AddObject(Item(L, "item_boss_key", "key_1_00a.xml", {0, 80, -2000}));
 
     // The guard hall: two gunships high at the far side facing the way in, a mine, and a pair of
     // crawlers hinged together that tumble about as one.
@@ -313,7 +314,6 @@ void MakeArena(FileStore& fs) {
                 {-170, 60, -1820},
                 {170, 60, -1820},
                 {0, 60, -2000},
-                {70, 110, -2000},
                 {170, 60, -2180},
                 {-170, 60, -2180},
                 {150, 30, -2000},
