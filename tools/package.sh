@@ -29,8 +29,14 @@ cflags="$cppflags $(flags CFLAGS)"
 cxxflags="$cppflags $(flags CXXFLAGS)"
 ldflags=$(flags LDFLAGS)
 
+# QV_PACKAGE_OPT replaces the Release build type's -O3 (the package test packs at -O1: what it checks,
+# the layout, the hardening and lintian's verdict, does not depend on it, and the build takes half the
+# time).
+opt=${QV_PACKAGE_OPT:--O3}
+
 # CMAKE_SKIP_INSTALL_ALL_DEPENDENCY: packing builds only what is installed, not the content tools.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
       -DQV_GAME_BINDIR=games -DQV_TESTS=OFF -DQV_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
       -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
       -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" > /dev/null

@@ -7,9 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="$root/build/asan"
 # -O1 -g1: the sanitizers' own advice; the tests run about twice as fast as without optimisation, and
-# line tables are all that their reports need.
+# line tables are all that their reports need. lld links the many test programs in a fraction of the
+# time.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQV_SANITIZE=ON > /dev/null
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" -DQV_SANITIZE=ON > /dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null

@@ -218,7 +218,7 @@ check_hardened() {
 check_deb() {
   local src=$1 version=$2 log deb out err status f
   log=$(mktemp)
-  "$src/tools/package.sh" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "tools/package.sh failed"; }
+  QV_PACKAGE_OPT=-O1 "$src/tools/package.sh" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "tools/package.sh failed"; }
   deb=$(tail -n 1 "$log")
   rm -f "$log"
   [ -f "$deb" ] || fail "tools/package.sh printed no .deb: $deb"
