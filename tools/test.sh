@@ -14,6 +14,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-
 cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
+# Mesa's software renderer draws in the calling thread: for a 256 x 128 scene its helper threads cost
+# more than they save (about a fifth of a game test's CPU time).
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
