@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,15 +92,16 @@ class GameTest : public ::testing::Test {
         fs::current_path(root);
         fs::create_directories(QV_SCREENSHOTS);
     }
-    // The data the game starts on: the first start's renderings when they are there and wanted, else
-    // the repository's data without any rendering (the start-up then makes them).
+    // The data the game starts on: the repository's data without any rendering (the start-up then
+    // makes them), with the first start's renderings laid over it when they are there and wanted. The
+    // rest always comes from the repository, so an edited level is flown as it is now.
     void CopyData(bool rendered) {
-        if (rendered && fs::exists(kRenderedMarker)) {
-            fs::copy(kRendered / "data", root / "data", fs::copy_options::recursive);
-            return;
-        }
         fs::copy(fs::path(QV_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
         for (const fs::path& wav : Renderings(root / "data")) fs::remove(wav);
+        if (!rendered || !fs::exists(kRenderedMarker)) return;
+        for (const fs::path& wav : Renderings(kRendered / "data"))
+            if (fs::exists(wav))
+                fs::copy_file(wav, root / "data" / fs::relative(wav, kRendered / "data"), fs::copy_options::overwrite_existing);
     }
     void TearDown() override {
         game.reset();
@@ -214,13 +216,18 @@ class GameTest : public ::testing::Test {
         return found;
     }
 
-    // An active key item within `reach` of the player whose key the player does not hold, or null.
+    // An active key item in sight within `reach` of the player whose key the player does not hold, or
+    // null.
     const CGmObjShapeKinematicItem* KeyNearby(const CGmObjShapePlayer& player, float reach) {
         const CGmObjShapeKinematicItem* found = nullptr;
         game->World().level->kinematics.ForEach([&](CGmObjShape* s) {
             const auto* item = dynamic_cast<const CGmObjShapeKinematicItem*>(s);
-            if (item && item->active && item->type == CGmObjShapeKinematicItem::kKey && item->key >= 0 &&
-                item->key < 32 && !(player.keys & (1u << item->key)) && Length(item->Position() - player.Position()) < reach)
+            if (!item || !item->active || item->type != CGmObjShapeKinematicItem::kKey || item->key < 0 ||
+                item->key >= 32 || (player.keys & (1u << item->key)) || Length(item->Position() - player.Position()) >= reach)
+                return;
+            CGmObjPhysBody* seen = nullptr;
+            if (!gPhysMan->RayTest(player.Position(), item->Position(), &seen, nullptr, nullptr) || !seen ||
+                seen->owner == item)
                 found = item;
         });
         return found;
@@ -296,8 +303,10 @@ class GameTest : public ::testing::Test {
                 flight.hunt && weapon && weapon->ammo != 0 ? VisibleEnemy(p, 450) : nullptr;
             // An enemy that cannot be hit within ten seconds is left alone; the boss is fought to the end.
             if (prey && ++huntFrames[prey] > 600 && !prey->boss) prey = nullptr;
+            // Shots leave from below the eye (the muzzle): the sight is held that much above the enemy.
+            const CVector4 muzzleDrop = player->up * (player->radius * 0.5f);
             if (prey) {
-                target = prey->Position();
+                target = prey->Position() + muzzleDrop;
                 wanted = 0;
             } else if (const CGmObjShapeKinematicItem* key = flight.hunt ? KeyNearby(*player, 600) : nullptr) {
                 target = key->Position(); // a key the ship lacks, such as a boss's loot, is fetched first
@@ -330,12 +339,13 @@ class GameTest : public ::testing::Test {
             } else {
                 hold(player->speed < wanted ? KeyLetter('W') : -1);
             }
-            // Fire while the sight is on the enemy: the line of view meets its body first.
+            // Fire while the shots' line, from the muzzle on, meets the enemy's body first.
             bool onTarget = false;
             if (prey) {
                 CGmObjPhysBody* sighted = nullptr;
-                onTarget = gPhysMan->RayTest(p, AddScaled(p, f, 600), &sighted, nullptr, nullptr) && sighted &&
-                           sighted->owner == prey;
+                const CVector4 muzzle = AddScaled(p - muzzleDrop, f, player->radius);
+                onTarget = gPhysMan->RayTest(muzzle, AddScaled(muzzle, f, 600), &sighted, nullptr, nullptr) &&
+                           sighted && sighted->owner == prey;
             }
             fire(onTarget);
             d.Frame();
@@ -550,14 +560,19 @@ TEST_F(GameTest, Campaign) {
         // its beginning, and everything needed to finish it, the key included, is there to be taken
         // again.
         bool died = false, crashed = false;
+        CVector4 lastSeen;
         int deaths = 0; // the one above, and any the level's dangers deal on the way
         Flight flight = Hunting(seen, prefix, route);
         flight.observe = [&, hunting = flight.observe] {
             hunting();
             CGmObjWorld& w = g.World();
+            if (w.ShowsPlay() && w.player) lastSeen = w.player->Position();
             if (w.ShowsSplash() && w.splashIndex == CGmObjWorld::kSplashCrash && !crashed) {
                 crashed = true;
                 ++deaths;
+                // Where the ship was lost helps whoever changes the level or the flight.
+                std::fprintf(stderr, "%s: the ship broke up at %.0f, %.0f, %.0f on route segment %zu\n",
+                             names[i].c_str(), lastSeen.x, lastSeen.y, lastSeen.z, flownSegment);
                 seen.doors.clear(); // the level's doors are made again
                 seen.opened.clear();
             }

@@ -207,13 +207,14 @@ TEST_P(RouteTest, StartsAtThePlayersEntry) {
     EXPECT_GT(Dot(dir, first) / (Len(dir) * Len(first)), 0.9);
 }
 
-// A first-time player needs minutes, not seconds: at the ship's top speed (about 196 units per second)
-// 5,000 units take 25 s of flight without a stop.
-TEST_P(RouteTest, IsAtLeastFiveThousandUnitsLong) {
+// A level is more than a dash: at the ship's top speed (about 196 units per second) 2,500 units take
+// 13 s of flight without a stop, and the rooms fold back on themselves (no look may run farther than
+// the sky's cube), so a first-time player turns at every door and needs minutes.
+TEST_P(RouteTest, IsAtLeastTwoThousandFiveHundredUnitsLong) {
     const std::vector<P3> route = ReadRoute(GetParam());
     double length = 0;
     for (size_t s = 0; s + 1 < route.size(); ++s) length += Len(route[s + 1] - route[s]);
-    EXPECT_GE(length, 5000.0);
+    EXPECT_GE(length, 2500.0);
 }
 
 TEST_P(RouteTest, KeepsClearOfEverySolidSurface) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -104,5 +105,18 @@ class DataDir {
     std::string path;
     std::filesystem::path old;
 };
+
+// The waypoints of a shipped level's route (model/<level>/route.txt under the data directory).
+inline std::vector<CVector4> Waypoints(const std::string& level) {
+    std::vector<CVector4> points;
+    std::ifstream in("data/model/" + level + "/route.txt");
+    for (std::string line; std::getline(in, line);) {
+        float x, y, z;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        if (row >> x >> y >> z) points.emplace_back(x, y, z);
+    }
+    return points;
+}
 
 } // namespace gametest

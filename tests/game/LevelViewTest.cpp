@@ -21,18 +21,6 @@ namespace {
 const bool kInSource = (std::filesystem::current_path(QV_SOURCE_DIR), true);
 const bool kStage = (gametest::RegisterStage(), true);
 
-std::vector<CVector4> Waypoints(const std::string& level) {
-    std::vector<CVector4> points;
-    std::ifstream in("data/model/" + level + "/route.txt");
-    for (std::string line; std::getline(in, line);) {
-        float x, y, z;
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        if (row >> x >> y >> z) points.emplace_back(x, y, z);
-    }
-    return points;
-}
-
 class LevelViewTest : public GlTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void TearDown() override {
@@ -67,7 +55,7 @@ class LevelViewTest : public GlTest, public ::testing::WithParamInterface<const 
 };
 
 TEST_P(LevelViewTest, LeavingOutModelsOutsideTheViewChangesNoPixel) {
-    const std::vector<CVector4> route = Waypoints(GetParam());
+    const std::vector<CVector4> route = gametest::Waypoints(GetParam());
     ASSERT_GE(route.size(), 2u);
     level = std::make_unique<CGmObjLevel>();
     ASSERT_TRUE(level->Load(GetParam()));

@@ -20,18 +20,26 @@ void MakeCanyon(FileStore& fs) {
 
     const int open = L.AddStyle({"m_sand_00a", "m_rock_00a", "m_rock_00a", true});
     const int closed = L.AddStyle({"m_sand_00a", "m_rock_00a", "m_rock_00a"});
-    L.AddSpace({-40, 0, -420}, {40, 140, 0}, open);        // 0 canyon, heading north
-    L.AddSpace({-460, 0, -420}, {-40, 140, -320}, open);   // 1 canyon, heading west, with the ridge
-    L.AddSpace({-440, 0, -900}, {-360, 60, -420}, closed); // 2 tunnel
-    L.AddSpace({-560, 0, -1220}, {-240, 150, -900}, closed); // 3 cave
+    // The canyon winds back and forth: each reach runs beside the one before and the clefts between
+    // them sit at alternate ends, so no look along the rock runs farther than the sky's cube (438
+    // units out on every axis) and the sky shows only above.
+    L.AddSpace({-30, 0, -140}, {30, 140, 0}, open);       // 0 first reach, heading south
+    L.AddSpace({-45, 0, -140}, {-30, 140, -100}, open);   // 1 cleft
+    L.AddSpace({-95, 0, -140}, {-45, 140, -5}, open);     // 2 second reach, heading north, with the ridge
+    L.AddSpace({-110, 0, -45}, {-95, 140, -5}, open);     // 3 cleft
+    L.AddSpace({-170, 0, -140}, {-110, 140, -5}, open);   // 4 third reach, heading south
+    L.AddSpace({-185, 0, -140}, {-170, 60, -100}, closed); // 5 tunnel mouth
+    L.AddSpace({-225, 0, -140}, {-185, 60, -5}, closed);  // 6 tunnel, heading north
+    L.AddSpace({-240, 0, -45}, {-225, 60, -5}, closed);   // 7 the shutter's frame
+    L.AddSpace({-325, 0, -150}, {-240, 145, -5}, closed); // 8 cave, heading south
     L.BuildShell();
 
-    // The ridge across the western canyon: the way on is over it.
+    // The ridge across the second reach: the way on is over it.
     {
         Mesh ridge;
         ridge.name = "canyon_00a_ridge";
         ridge.material = "m_rock_00a";
-        ridge.Box({-270, -5, -425}, {-240, 100, -315}, 48);
+        ridge.Box({-100, -5, -85}, {-40, 100, -65}, 48);
         for (Tri& t : ridge.tris)
             for (V3& p : t.p) p = L.Displaced(p * L.scale) * (1 / L.scale); // the field is in world units
         L.PutMesh(ridge);
@@ -49,9 +57,10 @@ void MakeCanyon(FileStore& fs) {
             V3 at;
             std::vector<Shard> shards;
         } clusters[] = {
-            {"canyon_00a_crystals", {25, -2, -250}, {{{0, 0, 0}, 36, 5, 0.2}, {{7, 0, 10}, 24, 4, 0.5}, {{-3, 0, -12}, 18, 3.5, -0.4}}},
-            {"canyon_00a_crystals_cave", {-500, -2, -1010}, {{{-5, 0, 0}, 50, 7, 0.15}, {{10, 0, 10}, 30, 5, 0.45}}},
-            {"canyon_00a_crystals_gate", {-300, -2, -1130}, {{{0, 0, 0}, 40, 6, -0.25}}},
+            {"canyon_00a_crystals", {20, -2, -95}, {{{0, 0, 0}, 36, 5, 0.2}, {{-2, 0, 10}, 24, 4, 0.5}, {{-3, 0, -12}, 18, 3.5, -0.4}}},
+            {"canyon_00a_crystals_reach", {-155, -2, -70}, {{{0, 0, 0}, 30, 5, -0.3}, {{4, 0, 12}, 20, 4, 0.4}}},
+            {"canyon_00a_crystals_cave", {-310, -2, -55}, {{{-2, 0, 0}, 50, 7, 0.15}, {{5, 0, 10}, 30, 5, 0.45}}},
+            {"canyon_00a_crystals_gate", {-253, -2, -110}, {{{0, 0, 0}, 40, 6, -0.25}}},
         };
         for (const auto& c : clusters) {
             Mesh crystals;
@@ -71,14 +80,20 @@ void MakeCanyon(FileStore& fs) {
             L.AddObject(o);
         }
     }
-    // Lamps along the tunnel.
+    // Lamps along the tunnel, and a pair at each cleft showing the way on.
     {
         Mesh lamps;
         lamps.name = "canyon_00a_lamps";
         lamps.material = "m_lamp_00a";
-        for (double z = -460; z > -900; z -= 80) {
-            lamps.BoxUnit({-441, 44, z - 10}, {-436, 50, z});
-            lamps.BoxUnit({-364, 44, z - 10}, {-359, 50, z});
+        for (double z = -20; z > -140; z -= 30) {
+            lamps.BoxUnit({-226, 44, z - 10}, {-221, 50, z});
+            lamps.BoxUnit({-189, 44, z - 10}, {-184, 50, z});
+        }
+        for (const double x : {-37.5, -102.5, -177.5, -232.5}) {
+            const bool south = x == -37.5 || x == -177.5;
+            const double z0 = south ? -140 : -45, z1 = south ? -100 : -5;
+            lamps.BoxUnit({x - 4, 0, z0 - 1}, {x + 4, 60, z0 + 3});
+            lamps.BoxUnit({x - 4, 0, z1 - 3}, {x + 4, 60, z1 + 1});
         }
         AddDecor(L, lamps);
     }
@@ -86,82 +101,86 @@ void MakeCanyon(FileStore& fs) {
     {
         L.PutMesh(Crate("canyon_00a_crate", "m_crate_00a", 6));
         Crates(L, "canyon_00a_crate",
-               {{-24, 9.5, -120}, {-22, 9.5, -136}, {-23, 22.5, -128}, {-150, 9.5, -400}, {-515, 9.5, -945},
-                {-285, 9.5, -960}, {-297, 9.5, -948}},
+               {{-20, 9.5, -40}, {-18, 9.5, -56}, {-19, 22.5, -48}, {-160, 9.5, -30}, {-315, 9.5, -20},
+                {-250, 9.5, -70}, {-262, 9.5, -78}},
                23, 3);
     }
     // A wind wheel on the canyon wall, turning about its axle across the canyon.
     {
-        L.PutMesh(Fan("canyon_00a_wheel", "m_fan_00a", 26, 7, 2));
+        L.PutMesh(Fan("canyon_00a_wheel", "m_fan_00a", 22, 6, 2));
         Level::Object o;
         o.kind = "object_kinematic";
         o.name = "wind_wheel";
         o.mesh = "canyon_00a_wheel";
-        o.frame = ZAlong({1, 0, 0}, {-30, 95, -210});
+        o.frame = ZAlong({1, 0, 0}, {-22, 95, -70});
         o.effect = "rotor";
         o.params.push_back({"effect_rotor_stp", 1.5});
         L.AddObject(o);
     }
     // A drone circling high in the cave on a curve.
     L.PutMesh(Drone("canyon_00a_drone", "m_panel_00a", 24));
-    L.AddObject(Circling(L, "drone", "canyon_00a_drone", {-400, 115, -1060}, 95, 0.2));
+    L.AddObject(Circling(L, "drone", "canyon_00a_drone", {-282, 115, -70}, 28, 0.2));
     // The jump pad before the ridge: it throws the player up and a little toward the ridge.
-    JumpPad(L, {-206, -2, -386}, {-174, 0.8, -354}, 13, 60, YAlong({-0.35, 1, 0}, {-190, 0.8, -370}));
-    // A shutter closes the tunnel's far end; it rises into the cave while the player waits before it.
+    JumpPad(L, {-86, -2, -121}, {-54, 0.8, -89}, 13, 60, YAlong({0, 1, 0.35}, {-70, 0.8, -105}));
+    // A shutter closes the tunnel's far end; it rises into the rock while the player waits before it.
     {
         Mesh shutter;
         shutter.name = "canyon_00a_shutter";
         shutter.material = "m_fan_00a";
-        shutter.Box({-40, -30, -2}, {40, 30, 2}, 16);
+        shutter.Box({-2, -30, -20}, {2, 30, 20}, 16);
         L.PutMesh(shutter);
-        SlidingDoor(L, "tunnel_shutter", shutter.name, {-400, 30, -906}, {-400, 92, -906}, -1, {-440, 0, -900},
-                    {-360, 60, -840});
+        SlidingDoor(L, "tunnel_shutter", shutter.name, {-232, 30, -25}, {-232, 92, -25}, -1, {-225, 0, -60},
+                    {-185, 60, -5});
     }
     // The gate at the far end of the cave.
-    Gate(L, 2, -1180, -560, -240, 0, 150, -460, -340, 20, 110);
+    Gate(L, 2, -128, -325, -240, 0, 145, -305, -260, 20, 110);
 
-    // The laser where the canyon starts, a charge for it before the bend, energy in the tunnel and
+    // The laser where the canyon starts, a charge for it before the ridge, energy in the tunnel and
     // in the cave.
-    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 40, -70}));
-    L.AddObject(Item(L, "item_charge", "charge_00a.xml", {0, 40, -300}));
-    L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {-400, 30, -640}));
-    L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-400, 60, -1120}));
+    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 40, -45}));
+    L.AddObject(Item(L, "item_charge", "charge_00a.xml", {-70, 40, -130}));
+    L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {-205, 30, -70}));
+    L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-282, 60, -110}));
     // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
-    L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -160}));
-    L.AddObject(Item(L, "item_key_1", "key_1_00b.xml", {-400, 45, -970}));
-    // A gunship at the canyon's bend faces the player flying in; it carries the rocket launcher,
-    // which falls where it dies. A crawler hops about the western canyon below the way.
-    L.AddObject(Item(L, "item_launcher", "launcher_00b.xml", {25, 90, -395}));
+    L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -80}));
+    L.AddObject(Item(L, "item_key_1", "key_1_00b.xml", {-282, 45, -45}));
+    // A gunship at the first bend faces the player flying in; it carries the rocket launcher, which
+    // falls where it dies. A crawler hops about the second reach below the way.
+    L.AddObject(Item(L, "item_launcher", "launcher_00b.xml", {15, 90, -128}));
     {
-        Level::Object o = Enemy(L, "bend_gunship", "gunship_00a.xml", kGunshipHalf, Translate({25, 90, -395}), kGunshipMass);
+        Level::Object o = Enemy(L, "bend_gunship", "gunship_00a.xml", kGunshipHalf, Translate({15, 90, -128}), kGunshipMass);
         o.links.push_back("item_launcher");
         L.AddObject(o);
     }
-    L.AddObject(Enemy(L, "canyon_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {-100, 20, -340}), kCrawlerMass));
+    L.AddObject(Enemy(L, "canyon_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {-70, 20, -35}), kCrawlerMass));
     // Two more crawlers hop about the cave floor on the way to the gate.
-    L.AddObject(Enemy(L, "cave_crawler_0", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {-470, 20, -1000}), kCrawlerMass));
-    L.AddObject(Enemy(L, "cave_crawler_1", "crawler_00a.xml", kCrawlerHalf, YawAt(200, {-330, 20, -1050}), kCrawlerMass));
+    L.AddObject(Enemy(L, "cave_crawler_0", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {-305, 20, -80}), kCrawlerMass));
+    L.AddObject(Enemy(L, "cave_crawler_1", "crawler_00a.xml", kCrawlerHalf, YawAt(200, {-262, 20, -95}), kCrawlerMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.8, -0.55, 0.45}, {1.0, 0.78, 0.6}});
-    L.AddLight({"point", {-400, 50, -560}, {}, {1.0, 0.6, 0.3}, 120});
-    L.AddLight({"point", {-400, 50, -780}, {}, {1.0, 0.6, 0.3}, 120});
-    L.AddLight({"point", {-400, 120, -1000}, {}, {0.6, 0.5, 1.0}, 250});
-    L.AddLight({"point", {-480, 40, -1000}, {}, {1.0, 0.2, 0.2}, 70});
-    L.AddLight({"point", {-400, 80, -1150}, {}, {0.4, 0.9, 1.0}, 150});
-    L.AddLight({"point", {-190, 30, -370}, {}, {0.4, 1.0, 0.5}, 80});
+    L.AddLight({"point", {-205, 50, -40}, {}, {1.0, 0.6, 0.3}, 100});
+    L.AddLight({"point", {-205, 50, -110}, {}, {1.0, 0.6, 0.3}, 100});
+    L.AddLight({"point", {-282, 120, -60}, {}, {0.6, 0.5, 1.0}, 200});
+    L.AddLight({"point", {-310, 40, -55}, {}, {1.0, 0.2, 0.2}, 60});
+    L.AddLight({"point", {-282, 80, -120}, {}, {0.4, 0.9, 1.0}, 120});
+    L.AddLight({"point", {-70, 30, -105}, {}, {0.4, 1.0, 0.5}, 80});
 
     Surroundings(L, {0.62, 0.42, 0.3});
     L.SetEntry({0, 40, -20}, {0, 0, -1});
     L.SetRoute({{0, 40, -20},
-                {0, 40, -370},
-                {-150, 40, -370},
-                {-190, 8, -370},
-                {-190, 122, -370},
-                {-300, 125, -370},
-                {-400, 30, -380},
-                {-400, 30, -880},
-                {-400, 60, -1060},
-                {-400, 60, -1205}});
+                {0, 40, -120},
+                {-38, 40, -120},
+                {-70, 20, -127},
+                {-70, 8, -105},
+                {-70, 122, -105},
+                {-70, 125, -50},
+                {-70, 40, -25},
+                {-140, 40, -25},
+                {-140, 40, -120},
+                {-205, 30, -120},
+                {-205, 30, -25},
+                {-282, 45, -25},
+                {-282, 60, -140}});
     L.Write();
 }
 

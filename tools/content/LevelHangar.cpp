@@ -31,15 +31,22 @@ void MakeHangar(FileStore& fs) {
     const int sky = L.AddStyle({"m_concrete_00a", "m_panel_00a", "m_ceiling_00a", true});
     const int shaft = L.AddStyle({"m_concrete_00a", "m_warm_00a", "m_ceiling_00a"});
 
-    L.AddSpace({-50, 0, -100}, {50, 60, 0}, bay);             // 0 start bay
-    L.AddSpace({-20, 10, -400}, {20, 50, -100}, corridor);    // 1 corridor to the hall
-    L.AddSpace({-160, 0, -720}, {160, 120, -400}, hall);      // 2 hall
-    L.AddSpace({-60, 120, -620}, {60, 170, -500}, sky);       // 3 skylight over the hall
-    L.AddSpace({160, 20, -580}, {440, 60, -540}, corridor);   // 4 corridor to the shaft
-    L.AddSpace({440, 0, -600}, {520, 320, -520}, shaft);      // 5 lift shaft
-    L.AddSpace({520, 240, -580}, {800, 290, -540}, corridor); // 6 upper corridor
-    L.AddSpace({800, 200, -640}, {920, 330, -480}, bay);      // 7 gate room
-    L.AddSpace({-220, 0, -600}, {-160, 44, -540}, corridor);  // 8 alcove behind the key door
+    // The station folds back on itself: corridors and halls lie side by side, each door at the other
+    // end of its room from the one before, so no straight look runs farther than a room or two (the
+    // sky is drawn 438 units out on every axis and would cover a wall beyond that).
+    L.AddSpace({-40, 0, -100}, {60, 60, 0}, bay);               // 0 start bay
+    L.AddSpace({-40, 10, -110}, {-10, 50, -100}, corridor);     // 1 door out of the bay
+    L.AddSpace({-40, 10, -150}, {100, 50, -110}, corridor);     // 2 corridor east
+    L.AddSpace({70, 10, -160}, {100, 50, -150}, corridor);      // 3 door into the hall
+    L.AddSpace({-40, 0, -240}, {100, 100, -160}, hall);         // 4 hall
+    L.AddSpace({-10, 100, -230}, {70, 150, -170}, sky);         // 5 skylight over the hall
+    L.AddSpace({-40, 10, -250}, {-10, 50, -240}, corridor);     // 6 the amber door's frame
+    L.AddSpace({-40, 10, -290}, {100, 50, -250}, corridor);     // 7 corridor east, behind the door
+    L.AddSpace({70, 10, -300}, {100, 50, -290}, corridor);      // 8 door into the shaft
+    L.AddSpace({60, 0, -340}, {100, 145, -300}, shaft);         // 9 lift shaft
+    L.AddSpace({-40, 100, -340}, {60, 140, -300}, corridor);    // 10 upper corridor west
+    L.AddSpace({-40, 100, -350}, {-10, 140, -340}, corridor);   // 11 door into the gate room
+    L.AddSpace({-40, 80, -430}, {100, 180, -350}, bay);         // 12 gate room
     L.BuildShell();
 
     // Lamps under the ceilings.
@@ -47,16 +54,44 @@ void MakeHangar(FileStore& fs) {
         Mesh lamps;
         lamps.name = "hangar_00a_lamps";
         lamps.material = "m_lamp_00a";
-        for (double z = -20; z > -100; z -= 40) lamps.BoxUnit({-30, 58.5, z - 6}, {30, 60, z});
-        for (double z = -130; z > -400; z -= 60) lamps.BoxUnit({-6, 48.5, z - 20}, {6, 50, z});
-        for (double x : {-110.0, 110.0})
-            for (double z : {-450.0, -560.0, -670.0}) lamps.BoxUnit({x - 20, 118.5, z - 8}, {x + 20, 120, z + 8});
-        for (double x = 190; x < 440; x += 60) lamps.BoxUnit({x, 58.5, -566}, {x + 20, 60, -554});
-        for (double x = 550; x < 800; x += 60) lamps.BoxUnit({x, 288.5, -566}, {x + 20, 290, -554});
-        // A row up the shaft's east wall, broken by the opening of the upper corridor.
-        for (double y = 40; y < 320; y += 50)
-            if (y + 20 < 236 || y > 294) lamps.BoxUnit({518.5, y, -575}, {520, y + 20, -545});
+        for (double z = -20; z > -100; z -= 40) lamps.BoxUnit({-20, 58.5, z - 6}, {40, 60, z});
+        for (double x = -20; x < 100; x += 40) {
+            lamps.BoxUnit({x, 48.5, -136}, {x + 20, 50, -124});
+            lamps.BoxUnit({x, 48.5, -276}, {x + 20, 50, -264});
+            lamps.BoxUnit({x, 138.5, -326}, {x + 20, 140, -314});
+        }
+        for (double x : {-20.0, 80.0})
+            for (double z : {-180.0, -220.0}) lamps.BoxUnit({x - 12, 98.5, z - 6}, {x + 12, 100, z + 6});
+        for (double x : {-10.0, 70.0}) lamps.BoxUnit({x - 12, 178.5, -396}, {x + 12, 180, -384});
+        // A row up the shaft's east wall.
+        for (double y = 20; y < 140; y += 35) lamps.BoxUnit({98.5, y, -332}, {100, y + 15, -308});
         AddDecor(L, lamps);
+    }
+    // Every way on is framed in green light, the amber door in amber stripes: a frame on the wall a
+    // door is seen from, its opening [x0, x1] x [y0, y1] in the wall z = `wall`, facing +z or -z.
+    {
+        Mesh exits;
+        exits.name = "hangar_00a_exit_marks";
+        exits.material = "m_pad_00a";
+        Mesh amber;
+        amber.name = "hangar_00a_stripes";
+        amber.material = "m_hazard_00a";
+        auto frame = [](Mesh& m, double wall, double facing, double x0, double x1, double y0, double y1) {
+            const double z0 = facing > 0 ? wall : wall - 1.5, z1 = z0 + 1.5;
+            m.Box({x0 - 4, y1, z0}, {x1 + 4, y1 + 4, z1}, 16);
+            m.Box({x0 - 4, y0 - 4, z0}, {x1 + 4, y0, z1}, 16);
+            m.Box({x0 - 4, y0, z0}, {x0, y1, z1}, 16);
+            m.Box({x1, y0, z0}, {x1 + 4, y1, z1}, 16);
+        };
+        frame(exits, -100, 1, -40, -10, 10, 50);
+        frame(exits, -150, 1, 70, 100, 10, 50);
+        frame(exits, -290, 1, 70, 100, 10, 50);
+        frame(exits, -340, 1, -40, -10, 100, 140);
+        frame(amber, -240, 1, -40, -10, 10, 50);
+        L.PutMesh(exits);
+        L.AddObject(Static(exits.name));
+        L.PutMesh(amber);
+        L.AddObject(Static(amber.name));
     }
     // Hall pillars, outlined; hazard-striped bands at their feet.
     {
@@ -66,11 +101,10 @@ void MakeHangar(FileStore& fs) {
         Mesh feet;
         feet.name = "hangar_00a_pillar_feet";
         feet.material = "m_hazard_00a";
-        for (double x : {-100.0, 100.0})
-            for (double z : {-480.0, -640.0}) {
-                pillars.Box({x - 8, 12, z - 8}, {x + 8, 120, z + 8}, 16);
-                feet.Box({x - 10, 0, z - 10}, {x + 10, 12, z + 10}, 16);
-            }
+        for (V3 at : {V3{-10, 0, -180}, V3{70, 0, -225}}) {
+            pillars.Box({at.x - 8, 12, at.z - 8}, {at.x + 8, 100, at.z + 8}, 16);
+            feet.Box({at.x - 10, 0, at.z - 10}, {at.x + 10, 12, at.z + 10}, 16);
+        }
         L.PutMesh(pillars);
         L.PutMesh(feet);
         Level::Object o = Static(pillars.name);
@@ -88,7 +122,7 @@ void MakeHangar(FileStore& fs) {
         coil.Box({-14, 34, -14}, {14, 38, 14}, 16);
         L.PutMesh(coil);
         Level::Object o = Static(coil.name);
-        o.frame = Translate({-32, 0, -520});
+        o.frame = Translate({45, 0, -235});
         o.render = "outline";
         o.params.push_back({"collision_damage", 0.08});
         L.AddObject(o);
@@ -98,27 +132,27 @@ void MakeHangar(FileStore& fs) {
         L.PutMesh(Crate("hangar_00a_crate", "m_crate_00a", 5));
         L.PutMesh(Crate("hangar_00a_crate_blue", "m_crateblue_00a", 7));
         AddCrates(L, {
-            {"hangar_00a_crate", {-120, 5.2, -440}, 0, 2},      {"hangar_00a_crate", {-108, 5.2, -452}, 20, 2},
-            {"hangar_00a_crate", {-118, 15.6, -446}, 40, 2},    {"hangar_00a_crate_blue", {120, 7.3, -680}, 10, 4},
-            {"hangar_00a_crate_blue", {100, 7.3, -690}, 35, 4}, {"hangar_00a_crate", {-130, 5.2, -690}, 15, 2},
-            {"hangar_00a_crate", {30, 5.2, -30}, 30, 1.5}});
+            {"hangar_00a_crate", {-30, 5.2, -170}, 0, 2},      {"hangar_00a_crate", {-18, 5.2, -172}, 20, 2},
+            {"hangar_00a_crate", {-26, 15.6, -172}, 40, 2},    {"hangar_00a_crate_blue", {90, 7.3, -232}, 10, 4},
+            {"hangar_00a_crate_blue", {88, 7.3, -212}, 35, 4}, {"hangar_00a_crate", {90, 5.2, -280}, 15, 2},
+            {"hangar_00a_crate", {40, 5.2, -30}, 30, 1.5}});
     }
     // A fan turning in the skylight, the night sky above it.
     {
-        L.PutMesh(Fan("hangar_00a_fan", "m_fan_00a", 52, 12, 2));
+        L.PutMesh(Fan("hangar_00a_fan", "m_fan_00a", 26, 8, 2));
         Level::Object o;
         o.kind = "object_kinematic";
         o.name = "skylight_fan";
         o.mesh = "hangar_00a_fan";
-        o.frame = ZAlong({0, 1, 0}, {0, 140, -560});
+        o.frame = ZAlong({0, 1, 0}, {30, 125, -200});
         o.effect = "rotor";
         o.params.push_back({"effect_rotor_stp", 0.8});
         L.AddObject(o);
     }
     // The lift: a pad on the shaft floor and its trigger, a column of light pointing straight up.
     {
-        JumpPad(L, {462, 0, -578}, {498, 0.6, -542}, 14, 200, Translate({480, 0.6, -560}));
-        Mesh glow = Column({466, 200.6, -574}, {494, 300, -546});
+        JumpPad(L, {66, 0, -334}, {94, 0.6, -306}, 12, 60, Translate({80, 0.6, -320}));
+        Mesh glow = Column({68, 60.6, -332}, {92, 140, -308});
         glow.tris.erase(glow.tris.begin(), glow.tris.begin() + 2); // no lid
         glow.name = "hangar_00a_lift_glow";
         glow.material = "m_beam_00a";
@@ -129,103 +163,92 @@ void MakeHangar(FileStore& fs) {
         L.AddObject(g);
     }
     // The gate: a glowing frame across the last room and the membrane in it that ends the level.
-    Gate(L, 0, 880, -640, -480, 200, 330, -610, -510, 220, 310);
+    Gate(L, 2, -410, -40, 100, 80, 180, 0, 70, 100, 165);
     // A maintenance drone over the gate room that starts its round for the holder of the amber key.
     {
         L.PutMesh(Drone("hangar_00a_drone", "m_panel_00a", 24));
-        Level::Object drone = Circling(L, "gate_drone", "hangar_00a_drone", {860, 312, -560}, 40, 0.25);
+        Level::Object drone = Circling(L, "gate_drone", "hangar_00a_drone", {35, 170, -380}, 25, 0.25);
         drone.params.push_back({"effect_key_start", 0});
         L.AddObject(drone);
-        L.AddObject(EffectTrigger(L, "gate_drone_trigger", {800, 200, -640}, {860, 330, -480}, {"gate_drone"}));
-    }
-    // Hazard stripes around the openings the route takes.
-    {
-        Mesh stripes;
-        stripes.name = "hangar_00a_stripes";
-        stripes.material = "m_hazard_00a";
-        stripes.Box({-24, 50, -404}, {24, 54, -400}, 16);
-        stripes.Box({-24, 6, -404}, {24, 10, -400}, 16);
-        stripes.Box({156, 60, -584}, {160, 64, -536}, 16);
-        stripes.Box({156, 16, -584}, {160, 20, -536}, 16);
-        // The way out of the lift shaft, seen from the beam as it rises.
-        stripes.Box({516, 290, -584}, {520, 294, -536}, 16);
-        stripes.Box({516, 236, -584}, {520, 240, -536}, 16);
-        stripes.Box({516, 236, -584}, {520, 294, -580}, 16);
-        stripes.Box({516, 236, -540}, {520, 294, -536}, 16);
-        L.PutMesh(stripes);
-        L.AddObject(Static(stripes.name));
+        L.AddObject(EffectTrigger(L, "gate_drone_trigger", {-40, 80, -405}, {100, 180, -350}, {"gate_drone"}));
     }
 
     // Pickups on the way: the laser in the start bay, the amber key in the corridor (seen before its
-    // door), energy in the corridor to the shaft, and more energy behind the key door.
-    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 30, -60}));
-    L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {0, 30, -300}));
-    L.AddObject(Item(L, "item_energy", "energy_00a.xml", {230, 40, -560}));
-    L.AddObject(Item(L, "item_energy_alcove", "energy_00a.xml", {-186, 22, -570}));
-    // The amber door: a slab in the alcove's mouth in the hall's west wall. With key 0, waiting in
-    // front of it slides it up behind the wall above the opening.
+    // door), energy in the hall's corner and in the corridor behind the amber door.
+    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {-17, 30, -60}));
+    L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {30, 30, -130}));
+    L.AddObject(Item(L, "item_energy", "energy_00a.xml", {30, 30, -270}));
+    L.AddObject(Item(L, "item_energy_hall", "energy_00a.xml", {85, 20, -180}));
+    // The amber door: a slab in the frame in the hall's south-west corner. With key 0, waiting in
+    // front of it slides it up into the wall above the opening.
     {
         Mesh door;
         door.name = "hangar_00a_door";
         door.material = "m_hazard_00a";
-        door.Box({-1, -22, -30}, {1, 22, 30}, 16);
+        door.Box({-15, -20, -1}, {15, 20, 1}, 16);
         L.PutMesh(door);
-        SlidingDoor(L, "alcove_door", door.name, {-163, 22, -570}, {-163, 68, -570}, 0, {-158, 0, -604}, {-124, 46, -536});
-        // A ventilator under the alcove's ceiling that starts turning for the holder of the amber key.
-        L.PutMesh(Fan("hangar_00a_alcove_fan", "m_fan_00a", 18, 5, 1));
+        SlidingDoor(L, "amber_door", door.name, {-25, 30, -245}, {-25, 72, -245}, 0, {-40, 0, -240}, {0, 60, -214});
+    }
+    // A ventilator under the ceiling of the corridor behind the amber door, turning for the holder
+    // of the amber key.
+    {
+        L.PutMesh(Fan("hangar_00a_vent_fan", "m_fan_00a", 14, 4, 1));
         Level::Object fan;
         fan.kind = "object_kinematic";
-        fan.name = "alcove_fan";
-        fan.mesh = "hangar_00a_alcove_fan";
-        fan.frame = ZAlong({0, 1, 0}, {-190, 42, -570});
-        fan.collidable = false; // out of reach under the ceiling
+        fan.name = "vent_fan";
+        fan.mesh = "hangar_00a_vent_fan";
+        fan.frame = ZAlong({0, 1, 0}, {30, 48, -270});
+        fan.collidable = false; // flat under the ceiling, above the way
         fan.effect = "rotor";
         fan.params.push_back({"effect_rotor_stp", 4});
         fan.params.push_back({"effect_key_start", 0});
         L.AddObject(fan);
-        L.AddObject(EffectTrigger(L, "alcove_fan_trigger", {-220, 0, -600}, {-160, 44, -540}, {"alcove_fan"}));
+        L.AddObject(EffectTrigger(L, "vent_fan_trigger", {-40, 10, -290}, {100, 50, -250}, {"vent_fan"}));
     }
     // A vent in the corridor wall that sprays sparks while the player passes it.
     {
         Mesh vent;
         vent.name = "hangar_00a_vent";
         vent.material = "m_hazard_00a";
-        vent.Box({-1.5, -4, -4}, {1.5, 4, 4}, 16);
+        vent.Box({-4, -4, -1.5}, {4, 4, 1.5}, 16);
         L.PutMesh(vent);
-        Level::Object o = Static(vent.name, Translate({18.5, 30, -210}));
+        Level::Object o = Static(vent.name, Translate({60, 30, -111.5}));
         o.name = "vent_spray";
         o.effect = "particles";
         L.AddObject(o);
-        L.AddObject(EffectTrigger(L, "vent_spray_trigger", {-20, 10, -250}, {20, 50, -170}, {"vent_spray"}));
+        L.AddObject(EffectTrigger(L, "vent_spray_trigger", {30, 10, -150}, {90, 50, -110}, {"vent_spray"}));
     }
-    // Enemies in the hall, weak ones: a gunship high on the left as the player comes in, facing the
-    // way in, and a mine drone over the far right that homes in on the player at the turn.
-    L.AddObject(Enemy(L, "hall_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(50, {-60, 80, -450}), kGunshipMass));
-    L.AddObject(Enemy(L, "hall_mine", "mine_00a.xml", kMineHalf, Translate({60, 70, -650}), kMineMass));
+    // Enemies in the hall, weak ones: a gunship high on the far side as the player comes in, facing
+    // the way in, and a mine drone low by the amber door that homes in on the player.
+    L.AddObject(Enemy(L, "hall_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(50, {-10, 75, -225}), kGunshipMass));
+    L.AddObject(Enemy(L, "hall_mine", "mine_00a.xml", kMineHalf, Translate({40, 60, -200}), kMineMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.3, -1.0, -0.4}, {0.45, 0.5, 0.6}});
-    L.AddLight({"point", {0, 50, -50}, {}, {0.9, 0.9, 1.0}, 120});
-    L.AddLight({"point", {0, 45, -250}, {}, {0.5, 0.7, 1.0}, 150});
-    L.AddLight({"point", {-70, 100, -560}, {}, {1.0, 0.8, 0.55}, 250});
-    L.AddLight({"point", {90, 100, -500}, {}, {1.0, 0.8, 0.55}, 250});
-    L.AddLight({"point", {-32, 45, -520}, {}, {1.0, 0.25, 0.2}, 50});
-    L.AddLight({"point", {480, 150, -560}, {}, {0.4, 1.0, 0.5}, 200});
-    L.AddLight({"point", {850, 300, -560}, {}, {0.4, 0.9, 1.0}, 200});
+    L.AddLight({"point", {10, 50, -50}, {}, {0.9, 0.9, 1.0}, 120});
+    L.AddLight({"point", {30, 45, -130}, {}, {0.5, 0.7, 1.0}, 120});
+    L.AddLight({"point", {30, 80, -200}, {}, {1.0, 0.8, 0.55}, 200});
+    L.AddLight({"point", {45, 45, -235}, {}, {1.0, 0.25, 0.2}, 50});
+    L.AddLight({"point", {30, 45, -270}, {}, {1.0, 0.8, 0.55}, 120});
+    L.AddLight({"point", {80, 100, -320}, {}, {0.4, 1.0, 0.5}, 150});
+    L.AddLight({"point", {30, 150, -390}, {}, {0.4, 0.9, 1.0}, 150});
 
     Surroundings(L, {0.1, 0.12, 0.16});
-    L.SetEntry({0, 30, -20}, {0, 0, -1});
+    L.SetEntry({0, 30, -20}, {-0.385, 0, -0.923});
     L.SetRoute({{0, 30, -20},
-                {0, 30, -380},
-                {0, 40, -560},
-                {-130, 22, -570},
-                {-186, 22, -570},
-                {-130, 22, -570},
-                {0, 40, -560},
-                {300, 40, -560},
-                {480, 40, -560},
-                {480, 265, -560},
-                {860, 265, -560},
-                {905, 265, -560}});
+                {-25, 30, -80},
+                {-25, 30, -130},
+                {85, 30, -130},
+                {85, 30, -180},
+                {25, 40, -200},
+                {-25, 30, -225},
+                {-25, 30, -270},
+                {85, 30, -270},
+                {80, 30, -320},
+                {80, 120, -320},
+                {-25, 120, -320},
+                {-25, 120, -370},
+                {35, 130, -390},
+                {35, 130, -420}});
     L.Write();
 }
 

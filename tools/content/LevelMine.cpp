@@ -125,18 +125,26 @@ void MakeMine(FileStore& fs) {
     const int rock = L.AddStyle({"m_gravel_00a", "m_minerock_00a", "m_minerock_00a"});
     const int works = L.AddStyle({"m_concrete_00a", "m_warm_00a", "m_ceiling_00a"});
     const int plant = L.AddStyle({"m_grating_00a", "m_panel_00a", "m_ceiling_00a"});
-    L.AddSpace({-160, 0, -320}, {160, 220, 0}, pithead);       // 0 pithead
-    L.AddSpace({-60, 220, -220}, {60, 420, -100}, sky);        // 1 air shaft up to the sky
-    L.AddSpace({-80, 0, -1100}, {80, 160, -320}, rock);        // 2 haul tunnel
-    L.AddSpace({80, 0, -780}, {350, 120, -620}, rock);         // 3 cart bay, east
-    L.AddSpace({-350, 0, -780}, {-80, 120, -620}, rock);       // 4 cart bay, west
-    L.AddSpace({-220, 0, -1800}, {220, 320, -1100}, works);    // 5 crusher hall
-    L.AddSpace({220, 0, -1730}, {640, 160, -1570}, rock);      // 6 passage to the smelter
-    L.AddSpace({640, 0, -1950}, {1240, 300, -1350}, rock);     // 7 smelter cavern
-    L.AddSpace({1240, 0, -1720}, {1380, 640, -1580}, plant);   // 8 lift shaft
-    L.AddSpace({1240, 440, -2300}, {1380, 600, -1720}, plant); // 9 upper gallery
-    L.AddSpace({1040, 300, -2840}, {1580, 700, -2300}, plant); // 10 reactor hall
-    L.AddSpace({1580, 420, -2660}, {1940, 620, -2480}, plant); // 11 gate room
+    // Each working lies beside the one before, its way on at the far end of the room, and the reactor
+    // core stands across the reactor hall: no look runs farther than the sky's cube (438 units out on
+    // every axis), and the sky shows only up the air shaft.
+    L.AddSpace({-160, 0, -280}, {160, 220, 0}, pithead);       // 0 pithead
+    L.AddSpace({-60, 220, -200}, {60, 420, -80}, sky);         // 1 air shaft up to the sky
+    L.AddSpace({-160, 0, -310}, {-60, 160, -280}, rock);       // 2 adit
+    L.AddSpace({-160, 0, -440}, {260, 160, -310}, rock);       // 3 haul tunnel
+    L.AddSpace({160, 0, -470}, {260, 160, -440}, rock);        // 4 adit
+    L.AddSpace({-160, 0, -710}, {260, 320, -470}, works);      // 5 crusher hall
+    L.AddSpace({-160, 0, -740}, {-60, 160, -710}, rock);       // 6 adit
+    L.AddSpace({-160, 0, -870}, {260, 160, -740}, rock);       // 7 passage to the smelter
+    L.AddSpace({160, 0, -900}, {260, 160, -870}, rock);        // 8 adit
+    L.AddSpace({-160, 0, -1140}, {260, 300, -900}, rock);      // 9 smelter cavern
+    L.AddSpace({-160, 0, -1170}, {-60, 160, -1140}, rock);     // 10 adit
+    L.AddSpace({-160, 0, -1290}, {-40, 430, -1170}, plant);    // 11 lift shaft
+    L.AddSpace({-40, 300, -1290}, {260, 430, -1170}, plant);   // 12 upper gallery
+    L.AddSpace({160, 300, -1320}, {260, 430, -1290}, plant);   // 13 door into the reactor hall
+    L.AddSpace({-160, 250, -1560}, {260, 650, -1320}, plant);  // 14 reactor hall
+    L.AddSpace({-160, 400, -1590}, {-60, 560, -1560}, plant);  // 15 door into the gate room
+    L.AddSpace({-160, 380, -1750}, {260, 620, -1590}, plant);  // 16 gate room
     L.BuildShell();
 
     // Lamps under the flat ceilings.
@@ -145,29 +153,32 @@ void MakeMine(FileStore& fs) {
         lamps.name = "mine_00a_lamps";
         lamps.material = "m_lamp_00a";
         for (double x : {-90.0, 90.0})
-            for (double z = -60; z > -320; z -= 90)
+            for (double z = -40; z > -280; z -= 80)
                 lamps.BoxUnit({x - 24, 218.5, z - 8}, {x + 24, 220, z + 8});
-        for (double z = -360; z > -1100; z -= 100) lamps.BoxUnit({-8, 158.5, z - 24}, {8, 160, z});
-        for (double x : {-150.0, 150.0})
-            for (double z = -1160; z > -1800; z -= 110)
-                lamps.BoxUnit({x - 10, 318.5, z - 30}, {x + 10, 320, z});
-        for (double x = 260; x < 640; x += 100) lamps.BoxUnit({x, 158.5, -1658}, {x + 24, 160, -1642});
-        for (double z = -1760; z > -2300; z -= 90) lamps.BoxUnit({1302, 598.5, z - 24}, {1318, 600, z});
-        for (double a = 0; a < 2 * M_PI - 0.1; a += M_PI / 4) {
-            const V3 c{1310 + 210 * std::cos(a), 0, -2570 + 210 * std::sin(a)};
-            lamps.BoxUnit({c.x - 14, 698.5, c.z - 14}, {c.x + 14, 700, c.z + 14});
+        for (double x = -120; x < 260; x += 80) {
+            lamps.BoxUnit({x, 158.5, -383}, {x + 24, 160, -367});
+            lamps.BoxUnit({x, 158.5, -813}, {x + 24, 160, -797});
+            lamps.BoxUnit({x, 428.5, -1238}, {x + 24, 430, -1222});
+            lamps.BoxUnit({x, 618.5, -1678}, {x + 24, 620, -1662});
         }
-        for (double x = 1620; x < 1940; x += 80) lamps.BoxUnit({x, 618.5, -2578}, {x + 24, 620, -2562});
+        for (double x : {-120.0, 220.0})
+            for (double z = -500; z > -710; z -= 70)
+                lamps.BoxUnit({x - 10, 318.5, z - 30}, {x + 10, 320, z});
+        for (double y = 40; y < 420; y += 60) lamps.BoxUnit({-160, y, -1245}, {-158.5, y + 20, -1215});
+        for (double a = 0; a < 2 * M_PI - 0.1; a += M_PI / 4) {
+            const V3 c{50 + 160 * std::cos(a), 0, -1440 + 100 * std::sin(a)};
+            lamps.BoxUnit({c.x - 14, 648.5, c.z - 14}, {c.x + 14, 650, c.z + 14});
+        }
         AddDecor(L, lamps);
     }
-    // Rails of the cart tracks across the tunnel, and girders under the cavern's roof that the ladles
+    // Rails of the cart tracks along the tunnel, and girders under the cavern's roof that the ladles
     // hang from.
     {
         Mesh rails;
         rails.name = "mine_00a_rails";
         rails.material = "m_rail_00a";
-        for (double z : {-689.0, -661.0, -739.0, -711.0}) rails.Box({-350, 0, z - 2}, {350, 2, z + 2}, 16);
-        for (double x : {820.0, 1020.0}) rails.Box({x - 8, 288, -1950}, {x + 8, 300, -1350}, 16);
+        for (double z : {-364.0, -336.0, -414.0, -386.0}) rails.Box({-160, 0, z - 2}, {260, 2, z + 2}, 16);
+        for (double x : {40.0, 160.0}) rails.Box({x - 8, 288, -1140}, {x + 8, 300, -900}, 16);
         AddDecor(L, rails);
     }
     // Stripes around the openings the way takes.
@@ -175,46 +186,48 @@ void MakeMine(FileStore& fs) {
         Mesh stripes;
         stripes.name = "mine_00a_stripes";
         stripes.material = "m_hazard_00a";
-        Threshold(stripes, {-80, 0, -1100}, {80, 160, -1100});      // tunnel into the crusher hall
-        Threshold(stripes, {220, 0, -1730}, {220, 160, -1570});     // crusher hall into the passage
-        Threshold(stripes, {640, 0, -1730}, {640, 160, -1570});     // passage into the cavern
-        Threshold(stripes, {1240, 0, -1720}, {1240, 300, -1580});   // cavern into the lift shaft
-        Threshold(stripes, {1240, 440, -2300}, {1380, 600, -2300}); // gallery into the reactor hall
-        Threshold(stripes, {1580, 420, -2660}, {1580, 620, -2480}); // reactor hall into the gate room
-        stripes.Box({-200, 0, -1280}, {-20, 1.5, -1200}, 24);       // the floor under the stamps
-        stripes.Box({20, 0, -1560}, {200, 1.5, -1480}, 24);
+        Threshold(stripes, {-160, 0, -280}, {-60, 160, -280});     // pithead into the tunnel
+        Threshold(stripes, {160, 0, -440}, {260, 160, -440});      // tunnel into the crusher hall
+        Threshold(stripes, {-160, 0, -710}, {-60, 160, -710});     // crusher hall into the passage
+        Threshold(stripes, {160, 0, -870}, {260, 160, -870});      // passage into the cavern
+        Threshold(stripes, {-160, 0, -1140}, {-60, 160, -1140});   // cavern into the lift shaft
+        Threshold(stripes, {-40, 300, -1290}, {-40, 430, -1170});  // lift shaft into the gallery
+        Threshold(stripes, {160, 300, -1290}, {260, 430, -1290});  // gallery into the reactor hall
+        Threshold(stripes, {-160, 400, -1560}, {-60, 560, -1560}); // reactor hall into the gate room
+        stripes.Box({-145, 0, -555}, {5, 1.5, -485}, 24);          // the floor under the stamps
+        stripes.Box({95, 0, -695}, {245, 1.5, -625}, 24);
         L.AddObject(PutStatic(L, stripes));
     }
 
-    // Ore carts: two shuttles on parallel tracks crossing the tunnel's floor from bay to bay, in
-    // opposite directions. They knock a ship aside; the way runs above them.
+    // Ore carts: two shuttles on parallel tracks along the tunnel's floor, in opposite directions.
+    // They knock a ship aside; the way runs above them.
     {
         Mesh cart;
         cart.name = "mine_00a_cart";
         cart.material = "m_cart_00a";
         cart.Box({-24, -14, -18}, {24, 14, 18}, 28);
         L.PutMesh(cart);
-        // The ends stay a ship's width and more from the bays' walls: nothing is crushed there.
-        const V3 west0{-270, 18, -675}, east0{270, 18, -675}, west1{-270, 18, -725}, east1{270, 18, -725};
+        // The ends stay a ship's width and more from the tunnel's ends: nothing is crushed there.
+        const V3 west0{-100, 18, -350}, east0{200, 18, -350}, west1{-100, 18, -400}, east1{200, 18, -400};
         L.AddCurve("cart_track_0", Loop(Shuttle(west0, east0), 0));
         L.AddCurve("cart_track_1", Loop(Shuttle(east1, west1), 0));
         L.AddObject(CurveMover("cart_0", cart.name, "cart_track_0", west0, 0.25));
         L.AddObject(CurveMover("cart_1", cart.name, "cart_track_1", east1, 0.25));
     }
-    // The crusher hall: two batteries of red stamps, one over each half of the hall, thunder down in
-    // turn; the way weaves past them through the free halves, and a molten trough runs down the middle.
-    // A stamp stops more than a ship's height above the floor and below the roof, so that it knocks a
-    // ship away instead of pressing it into the rock.
+    // The crusher hall: two batteries of red stamps, one over the west half of the hall's north side
+    // and one over the east half of its south side, thunder down in turn; the way weaves past them
+    // through the free halves, over a molten trough. A stamp stops more than a ship's height above the
+    // floor and below the roof, so that it knocks a ship away instead of pressing it into the rock.
     {
         Mesh stamp;
         stamp.name = "mine_00a_stamp";
         stamp.material = "m_danger_00a";
-        stamp.Box({-45, -40, -40}, {45, 40, 40}, 32);
+        stamp.Box({-35, -40, -35}, {35, 40, 35}, 32);
         L.PutMesh(stamp);
         const struct {
             double x, z;
             size_t phase;
-        } stamps[] = {{-155, -1240, 0}, {-65, -1240, 1}, {65, -1520, 2}, {155, -1520, 3}};
+        } stamps[] = {{-110, -520, 0}, {-30, -520, 1}, {130, -660, 2}, {210, -660, 3}};
         int n = 0;
         for (const auto& s : stamps) {
             const std::string name = "stamp_" + std::to_string(n++);
@@ -224,12 +237,12 @@ void MakeMine(FileStore& fs) {
             o.params.push_back({"collision_damage", 0.15});
             L.AddObject(o);
         }
-        MoltenFloor(L, "trough", {-30, -1740}, {30, -1140});
+        MoltenFloor(L, "trough", {-90, -620}, {210, -560});
     }
     // The smelter: a molten pool over most of the cavern's floor, and two ladles of slag swinging
     // across the way from the girders, low enough to catch a ship that climbs.
     {
-        MoltenFloor(L, "pool", {700, -1890}, {1180, -1410});
+        MoltenFloor(L, "pool", {-100, -1100}, {200, -940});
         Mesh ladle;
         ladle.name = "mine_00a_ladle";
         ladle.material = "m_molten_00a";
@@ -238,11 +251,11 @@ void MakeMine(FileStore& fs) {
         const struct {
             double x;
             size_t phase;
-        } ladles[] = {{820, 0}, {1020, 2}};
+        } ladles[] = {{40, 0}, {160, 2}};
         int n = 0;
         for (const auto& l : ladles) {
             const std::string name = "ladle_" + std::to_string(n++);
-            const std::vector<V3> points = Loop(Swing({l.x, 300, -1650}, 140, 50), l.phase);
+            const std::vector<V3> points = Loop(Swing({l.x, 300, -1020}, 120, 40), l.phase);
             L.AddCurve(name, points);
             Level::Object m = CurveMover(name, ladle.name, name, points.front(), 0.7);
             m.params.push_back({"collision_damage", 0.12});
@@ -250,10 +263,11 @@ void MakeMine(FileStore& fs) {
         }
     }
     // The lift: a pad on the shaft's floor; its column carries the ship up to the gallery.
-    JumpPad(L, {1270, 0, -1690}, {1350, 1, -1610}, 15, 360, Translate({1310, 1, -1650}));
-    // The reactor: a glowing core from the floor nearly to the roof, four cooling rods around it, both
-    // burning to the touch, and a turbine turning above. Core and rods stand in short pieces, each built
-    // around its own middle, so that a hit throws the ship straight away from the piece it touched.
+    JumpPad(L, {-140, 0, -1270}, {-60, 1, -1190}, 15, 210, Translate({-100, 1, -1230}));
+    // The reactor: a glowing core from the floor to high under the roof, four cooling rods around it,
+    // both burning to the touch, and a turbine turning above. Core and rods stand in short pieces,
+    // each built around its own middle, so that a hit throws the ship straight away from the piece it
+    // touched.
     {
         Mesh core = Frustum(16, 55, 55, -50, 50);
         core.Apply(ZAlong({0, 1, 0}, {0, 0, 0}));
@@ -266,19 +280,19 @@ void MakeMine(FileStore& fs) {
         rod.material = "m_rods_00a";
         L.PutMesh(rod);
         int n = 0;
-        for (double y : {350.0, 450.0, 550.0})
-            Burning(L, "core_" + std::to_string(n++), core.name, {1310, y, -2570}, 0.15);
+        for (double y : {300.0, 400.0, 500.0, 600.0})
+            Burning(L, "core_" + std::to_string(n++), core.name, {50, y, -1440}, 0.15);
         n = 0;
         for (double x : {-92.0, 92.0})
-            for (double z : {-92.0, 92.0})
-                for (double y : {365.0, 495.0})
-                    Burning(L, "rod_" + std::to_string(n++), rod.name, {1310 + x, y, -2570 + z}, 0.12);
-        L.PutMesh(Fan("mine_00a_turbine", "m_fan_00a", 120, 26, 4));
+            for (double z : {-60.0, 60.0})
+                for (double y : {315.0, 445.0})
+                    Burning(L, "rod_" + std::to_string(n++), rod.name, {50 + x, y, -1440 + z}, 0.12);
+        L.PutMesh(Fan("mine_00a_turbine", "m_fan_00a", 70, 18, 4));
         Level::Object t;
         t.kind = "object_kinematic";
         t.name = "turbine";
         t.mesh = "mine_00a_turbine";
-        t.frame = ZAlong({0, 1, 0}, {1310, 660, -2570});
+        t.frame = ZAlong({0, 1, 0}, {160, 630, -1380});
         t.effect = "rotor";
         t.params.push_back({"effect_rotor_stp", 1.2});
         L.AddObject(t);
@@ -287,81 +301,83 @@ void MakeMine(FileStore& fs) {
     {
         L.PutMesh(Crate("mine_00a_crate", "m_crate_00a", 6));
         Crates(L, "mine_00a_crate",
-               {{-130, 6.2, -290}, {-116, 6.2, -292}, {-124, 18.6, -290}, {128, 6.2, -40}, {130, 6.2, -56}},
+               {{-140, 6.2, -250}, {-126, 6.2, -252}, {-134, 18.6, -250}, {128, 6.2, -40}, {130, 6.2, -56}},
                31, 3);
     }
-    Gate(L, 0, 1860, -2680, -2460, 420, 620, -2630, -2510, 450, 590);
+    Gate(L, 2, -1710, -160, 260, 380, 620, -140, 20, 420, 590);
 
     // Pickups: the laser at the start, energy and laser charges along the way (some come back), rockets
     // before the launcher, the beamer behind the reactor core.
-    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {0, 100, -200}));
-    L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {0, 100, -950}));
-    L.AddObject(Item(L, "item_charge_hall", "charge_00a.xml", {120, 100, -1240}));
-    L.AddObject(Item(L, "item_energy_hall", "energy_00b.xml", {-120, 100, -1520}));
-    L.AddObject(Item(L, "item_rockets_passage", "rockets_00a.xml", {430, 100, -1650}));
-    L.AddObject(Item(L, "item_energy_cavern", "energy_00a.xml", {1200, 100, -1650}));
-    L.AddObject(Item(L, "item_rockets_lift", "rockets_00a.xml", {1310, 260, -1650}));
-    L.AddObject(Item(L, "item_energy_gallery", "energy_00b.xml", {1310, 520, -1950}));
-    L.AddObject(Item(L, "item_charge_gallery", "charge_00a.xml", {1310, 520, -2150}));
-    L.AddObject(Item(L, "item_beamer", "beamer_00a.xml", {1120, 520, -2590}));
-    L.AddObject(Item(L, "item_energy_reactor", "energy_00a.xml", {1310, 520, -2760}));
-    L.AddObject(Item(L, "item_rockets_reactor", "rockets_00a.xml", {1500, 520, -2680}));
-    // Enemies: a crawler hopping in the tunnel, a gunship and a mine drone over the crusher hall's way
-    // in, a gunship guarding the smelter that drops the rocket launcher, a crawler by the pool, a
-    // mine in the gallery, and two mines and a gunship in the reactor hall.
-    L.AddObject(Item(L, "item_launcher", "launcher_00a.xml", {1150, 100, -1830}));
+    L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {-55, 100, -140}));
+    L.AddObject(Item(L, "item_energy_tunnel", "energy_00a.xml", {60, 100, -375}));
+    L.AddObject(Item(L, "item_charge_hall", "charge_00a.xml", {210, 100, -560}));
+    L.AddObject(Item(L, "item_energy_hall", "energy_00b.xml", {-110, 100, -650}));
+    L.AddObject(Item(L, "item_rockets_passage", "rockets_00a.xml", {60, 100, -805}));
+    L.AddObject(Item(L, "item_energy_cavern", "energy_00a.xml", {-60, 100, -1017}));
+    L.AddObject(Item(L, "item_rockets_lift", "rockets_00a.xml", {-100, 260, -1230}));
+    L.AddObject(Item(L, "item_energy_gallery", "energy_00b.xml", {60, 365, -1230}));
+    L.AddObject(Item(L, "item_charge_gallery", "charge_00a.xml", {160, 365, -1230}));
+    L.AddObject(Item(L, "item_beamer", "beamer_00a.xml", {50, 540, -1535}));
+    L.AddObject(Item(L, "item_energy_reactor", "energy_00a.xml", {-110, 480, -1400}));
+    L.AddObject(Item(L, "item_rockets_reactor", "rockets_00a.xml", {210, 380, -1400}));
+    // Enemies: a crawler hopping in the passage, a gunship and a mine drone over the crusher hall, a
+    // gunship guarding the smelter that drops the rocket launcher, a crawler by the pool, a mine in
+    // the gallery, and two mines and a gunship in the reactor hall.
+    L.AddObject(Item(L, "item_launcher", "launcher_00a.xml", {200, 100, -1100}));
     {
         Level::Object o = Enemy(L, "smelter_gunship", "gunship_00a.xml", kGunshipHalf,
-                                YawAt(-45, {1150, 100, -1830}), kGunshipMass);
+                                YawAt(0, {200, 100, -1100}), kGunshipMass);
         o.links.push_back("item_launcher");
         L.AddObject(o);
     }
-    L.AddObject(Enemy(L, "tunnel_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {40, 20, -1000}),
+    L.AddObject(Enemy(L, "tunnel_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(180, {40, 20, -830}),
                       kCrawlerMass));
-    L.AddObject(Enemy(L, "hall_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(60, {-150, 240, -1150}),
+    L.AddObject(Enemy(L, "hall_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(57, {-120, 200, -680}),
                       kGunshipMass));
-    L.AddObject(Enemy(L, "hall_mine", "mine_00a.xml", kMineHalf, Translate({150, 200, -1180}), kMineMass));
-    L.AddObject(Enemy(L, "smelter_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {800, 30, -1880}),
+    L.AddObject(Enemy(L, "hall_mine", "mine_00a.xml", kMineHalf, Translate({60, 200, -650}), kMineMass));
+    L.AddObject(Enemy(L, "smelter_crawler", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {-120, 30, -930}),
                       kCrawlerMass));
     L.AddObject(
-        Enemy(L, "gallery_mine", "mine_00a.xml", kMineHalf, Translate({1340, 570, -2100}), kMineMass));
+        Enemy(L, "gallery_mine", "mine_00a.xml", kMineHalf, Translate({120, 410, -1265}), kMineMass));
     L.AddObject(
-        Enemy(L, "reactor_mine_0", "mine_00a.xml", kMineHalf, Translate({1150, 620, -2680}), kMineMass));
+        Enemy(L, "reactor_mine_0", "mine_00a.xml", kMineHalf, Translate({-100, 600, -1380}), kMineMass));
     L.AddObject(
-        Enemy(L, "reactor_mine_1", "mine_00a.xml", kMineHalf, Translate({1460, 420, -2420}), kMineMass));
-    L.AddObject(Enemy(L, "reactor_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(200, {1520, 600, -2420}),
+        Enemy(L, "reactor_mine_1", "mine_00a.xml", kMineHalf, Translate({200, 300, -1540}), kMineMass));
+    L.AddObject(Enemy(L, "reactor_gunship", "gunship_00a.xml", kGunshipHalf, YawAt(200, {210, 560, -1360}),
                       kGunshipMass));
 
     L.AddLight({"directional", {0, 0, 0}, {0.3, -1.0, -0.2}, {0.32, 0.28, 0.26}});
-    L.AddLight({"point", {0, 180, -150}, {}, {1.0, 0.85, 0.65}, 250});
-    L.AddLight({"point", {0, 130, -700}, {}, {1.0, 0.7, 0.3}, 200});
-    L.AddLight({"point", {0, 160, -1400}, {}, {1.0, 0.45, 0.25}, 350});
-    L.AddLight({"point", {940, 60, -1650}, {}, {1.0, 0.5, 0.2}, 400});
-    L.AddLight({"point", {1310, 300, -1650}, {}, {0.4, 1.0, 0.5}, 250});
-    L.AddLight({"point", {1310, 520, -2570}, {}, {0.45, 0.95, 1.0}, 400});
-    L.AddLight({"point", {1800, 540, -2570}, {}, {0.4, 0.9, 1.0}, 200});
+    L.AddLight({"point", {0, 180, -140}, {}, {1.0, 0.85, 0.65}, 250});
+    L.AddLight({"point", {50, 130, -375}, {}, {1.0, 0.7, 0.3}, 200});
+    L.AddLight({"point", {50, 160, -590}, {}, {1.0, 0.45, 0.25}, 300});
+    L.AddLight({"point", {50, 60, -1020}, {}, {1.0, 0.5, 0.2}, 300});
+    L.AddLight({"point", {-100, 300, -1230}, {}, {0.4, 1.0, 0.5}, 250});
+    L.AddLight({"point", {50, 520, -1440}, {}, {0.45, 0.95, 1.0}, 300});
+    L.AddLight({"point", {50, 540, -1670}, {}, {0.4, 0.9, 1.0}, 200});
 
     Surroundings(L, {0.1, 0.06, 0.05});
-    L.SetEntry({0, 100, -40}, {0, 0, -1});
-    // Above the carts, past the stamps through their free halves, under the ladles, to the launcher's
-    // gunship and back to the lift, up, along the gallery, round the reactor core and through the gate.
+    L.SetEntry({0, 100, -40}, {-0.48, 0, -0.88});
+    // Over the carts, past the stamps through their free halves, under the ladles, up the lift, along
+    // the gallery, round the reactor core and through the gate.
     L.SetRoute({{0, 100, -40},
-                {0, 100, -1150},
-                {120, 100, -1240},
-                {-120, 100, -1520},
-                {-120, 100, -1650},
-                {640, 100, -1650},
-                {1150, 100, -1650},
-                {1150, 100, -1790},
-                {1200, 100, -1650},
-                {1310, 100, -1650},
-                {1310, 520, -1650},
-                {1310, 520, -2340},
-                {1120, 520, -2420},
-                {1120, 520, -2760},
-                {1500, 520, -2760},
-                {1500, 520, -2570},
-                {1900, 520, -2570}});
+                {-110, 100, -240},
+                {-110, 100, -375},
+                {210, 100, -375},
+                {210, 100, -525},
+                {210, 100, -590},
+                {-110, 100, -590},
+                {-110, 100, -805},
+                {210, 100, -805},
+                {210, 100, -1000},
+                {-110, 100, -1020},
+                {-100, 100, -1230},
+                {-100, 365, -1230},
+                {210, 365, -1230},
+                {210, 365, -1360},
+                {210, 540, -1535},
+                {-110, 540, -1535},
+                {-110, 480, -1650},
+                {-60, 500, -1728}});
     L.Write();
 }
 
