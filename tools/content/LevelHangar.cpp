@@ -88,6 +88,11 @@ void MakeHangar(FileStore& fs) {
         frame(exits, -290, 1, 70, 100, 10, 50);
         frame(exits, -340, 1, -40, -10, 100, 140);
         frame(amber, -240, 1, -40, -10, 10, 50);
+        // Down a corridor a door in its side wall is seen edge on: a green panel on the end wall
+        // beside it shows the way from the corridor's far end.
+        exits.BoxUnit({98.5, 10, -150}, {100, 50, -128});
+        exits.BoxUnit({98.5, 10, -290}, {100, 50, -268});
+        exits.BoxUnit({-40, 100, -340}, {-38.5, 140, -318});
         L.PutMesh(exits);
         L.AddObject(Static(exits.name));
         L.PutMesh(amber);
