@@ -101,7 +101,8 @@ class GameTest : public ::testing::Test {
         if (!rendered || !fs::exists(kRenderedMarker)) return;
         for (const fs::path& wav : Renderings(kRendered / "data"))
             if (fs::exists(wav))
-                fs::copy_file(wav, root / "data" / fs::relative(wav, kRendered / "data"), fs::copy_options::overwrite_existing);
+                fs::copy_file(wav, root / "data" / fs::relative(wav, kRendered / "data"),
+                              fs::copy_options::overwrite_existing);
     }
     void TearDown() override {
         game.reset();
@@ -223,7 +224,8 @@ class GameTest : public ::testing::Test {
         game->World().level->kinematics.ForEach([&](CGmObjShape* s) {
             const auto* item = dynamic_cast<const CGmObjShapeKinematicItem*>(s);
             if (!item || !item->active || item->type != CGmObjShapeKinematicItem::kKey || item->key < 0 ||
-                item->key >= 32 || (player.keys & (1u << item->key)) || Length(item->Position() - player.Position()) >= reach)
+                item->key >= 32 || (player.keys & (1u << item->key)) ||
+                Length(item->Position() - player.Position()) >= reach)
                 return;
             CGmObjPhysBody* seen = nullptr;
             if (!gPhysMan->RayTest(player.Position(), item->Position(), &seen, nullptr, nullptr) || !seen ||

@@ -10,8 +10,6 @@
 #include <GL/glu.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

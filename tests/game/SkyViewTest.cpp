@@ -13,9 +13,11 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,13 +28,16 @@ namespace {
 const bool kInSource = (std::filesystem::current_path(QV_SOURCE_DIR), true);
 const bool kStage = (gametest::RegisterStage(), true);
 
-bool IsTestColour(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
+bool IsTestColour(const unsigned char* p) {
+    return p[0] == 255 && p[1] == 0 && p[2] == 255;
+}
 
 class SkyViewTest : public GlTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        const unsigned char magenta[4 * 4] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+        const unsigned char magenta[4 * 4] = {255, 0, 255, 255, 255, 0, 255, 255,
+                                              255, 0, 255, 255, 255, 0, 255, 255};
         flat.width = flat.height = 2;
         flat.components = 4;
         flat.format = GL_RGBA;
@@ -89,7 +94,8 @@ TEST_P(SkyViewTest, TheSkyShowsOnlyWhereTheViewLeavesTheLevel) {
     }
     glEnable(GL_DEPTH_TEST);
     int views = 0;
-    std::ostringstream spoilt; // one line per eye that lost a wall: how many views, and its farthest lost point
+    std::ostringstream
+        spoilt; // one line per eye that lost a wall: how many views, and its farthest lost point
     int spoiltViews = 0;
     for (const CVector4& eye : eyes) {
         viewer->transform[12] = eye.x;
@@ -101,7 +107,8 @@ TEST_P(SkyViewTest, TheSkyShowsOnlyWhereTheViewLeavesTheLevel) {
         for (int yaw = 0; yaw < 8; ++yaw) {
             for (const float pitch : {-0.35f, 0.0f, 0.35f}) {
                 const float a = yaw * 3.14159265f / 4;
-                const CVector4 d(std::sin(a) * std::cos(pitch), std::sin(pitch), -std::cos(a) * std::cos(pitch));
+                const CVector4 d(std::sin(a) * std::cos(pitch), std::sin(pitch),
+                                 -std::cos(a) * std::cos(pitch));
                 // As the game draws it.
                 Look(eye, d, 0.1, 800);
                 level->Draw();
@@ -126,7 +133,8 @@ TEST_P(SkyViewTest, TheSkyShowsOnlyWhereTheViewLeavesTheLevel) {
                     if (!IsTestColour(&seen[4 * p]) || IsTestColour(&there[4 * p])) continue;
                     ++lost;
                     GLdouble x, y, z;
-                    gluUnProject(p % kWidth + 0.5, p / kWidth + 0.5, depth[p], model, projection, viewport, &x, &y, &z);
+                    gluUnProject(p % kWidth + 0.5, p / kWidth + 0.5, depth[p], model, projection, viewport,
+                                 &x, &y, &z);
                     const CVector4 point(x, y, z);
                     const float distance = (point - eye).Length();
                     if (distance > farthestDistance) farthestDistance = distance, farthest = point;
@@ -137,7 +145,8 @@ TEST_P(SkyViewTest, TheSkyShowsOnlyWhereTheViewLeavesTheLevel) {
         }
         if (eyeViews > 0)
             spoilt << "\n  from (" << eye.x << ", " << eye.y << ", " << eye.z << "): " << eyeViews
-                   << " views, a wall lost at (" << farthest.x << ", " << farthest.y << ", " << farthest.z << ")";
+                   << " views, a wall lost at (" << farthest.x << ", " << farthest.y << ", " << farthest.z
+                   << ")";
         spoiltViews += eyeViews;
     }
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -146,6 +155,7 @@ TEST_P(SkyViewTest, TheSkyShowsOnlyWhereTheViewLeavesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SkyViewTest,
-                         ::testing::Values("hangar_00a", "canyon_00a", "station_00a", "mine_00a", "arena_00a"));
+                         ::testing::Values("hangar_00a", "canyon_00a", "station_00a", "mine_00a",
+                                           "arena_00a"));
 
 } // namespace
