@@ -67,27 +67,21 @@ void MakeHangar(FileStore& fs) {
         for (double y = 20; y < 140; y += 35) lamps.BoxUnit({98.5, y, -332}, {100, y + 15, -308});
         AddDecor(L, lamps);
     }
-    // Every way on is framed in green light, the amber door in amber stripes: a frame on the wall a
-    // door is seen from, its opening [x0, x1] x [y0, y1] in the wall z = `wall`, facing +z or -z.
+    // Every way on is framed in green light, the amber door in amber stripes: a frame 4 units wide on
+    // the wall z = `wall` a door is seen from (its +z side), around the opening [x0, x1] x [y0, y1].
     {
-        Mesh exits;
+        const auto frame = [](double wall, double x0, double x1, double y0, double y1) {
+            return GateFrame(2, wall, wall + 1.5, x0 - 4, x1 + 4, y0 - 4, y1 + 4, x0, x1, y0, y1, 16);
+        };
+        Mesh exits = frame(-100, -40, -10, 10, 50);
+        exits.Append(frame(-150, 70, 100, 10, 50));
+        exits.Append(frame(-290, 70, 100, 10, 50));
+        exits.Append(frame(-340, -40, -10, 100, 140));
         exits.name = "hangar_00a_exit_marks";
         exits.material = "m_pad_00a";
-        Mesh amber;
+        Mesh amber = frame(-240, -40, -10, 10, 50);
         amber.name = "hangar_00a_stripes";
         amber.material = "m_hazard_00a";
-        auto frame = [](Mesh& m, double wall, double facing, double x0, double x1, double y0, double y1) {
-            const double z0 = facing > 0 ? wall : wall - 1.5, z1 = z0 + 1.5;
-            m.Box({x0 - 4, y1, z0}, {x1 + 4, y1 + 4, z1}, 16);
-            m.Box({x0 - 4, y0 - 4, z0}, {x1 + 4, y0, z1}, 16);
-            m.Box({x0 - 4, y0, z0}, {x0, y1, z1}, 16);
-            m.Box({x1, y0, z0}, {x1 + 4, y1, z1}, 16);
-        };
-        frame(exits, -100, 1, -40, -10, 10, 50);
-        frame(exits, -150, 1, 70, 100, 10, 50);
-        frame(exits, -290, 1, 70, 100, 10, 50);
-        frame(exits, -340, 1, -40, -10, 100, 140);
-        frame(amber, -240, 1, -40, -10, 10, 50);
         // Down a corridor a door in its side wall is seen edge on: a green panel on the end wall
         // beside it shows the way from the corridor's far end.
         exits.BoxUnit({98.5, 10, -150}, {100, 50, -128});
