@@ -3,7 +3,9 @@
 //
 //   Tick          one logic tick in play (player, level, physics) on the larger level, flying forward
 //   TickCrowd     the same tick, hovering, with 50 enemies and 50 items added ahead of the player
-//   Frame         one drawn frame (scene pass with the cockpit and sky, composite, swap), no tick
+//   TickEnemies/N the same with N enemies alone (10, 50, 100, 200): how the tick grows with them
+//   Frame         one drawn frame (scene pass with the cockpit and sky, composite, swap), no tick,
+//                 after 1.5 s of hovering (the arrival's overlay gone)
 //   FrameEnemies  Frame with 10 animated enemies in view, 20 to 60 units ahead
 //   MinimalFrame  the floor for Frame: ~2,000 lit triangles into 256 x 128, copied and enlarged
 //   Startup       construction to the first drawn menu frame, with the patch renderings present
@@ -238,6 +240,39 @@ void BM_TickCrowd(benchmark::State& state) {
     state.counters["items_left"] = game.world->level ? ActiveItems(*game.world->level) : 0;
 }
 
+// The tick against the number of enemies (the argument), all within their activation distance and
+// clear of the walls: a block of the larger level's first room (x -160..160, y 0..220, z -280..0), 8
+// across x and 5 up y, 30 units apart, one layer of 40 after another along -z from 50 units in front
+// of the hovering player. Whether the cost grows in proportion to the number shows in the time per
+// enemy.
+void BM_TickEnemies(benchmark::State& state) {
+    Playing game;
+    if (!game.ready) {
+        state.SkipWithError("the game did not reach play (data/ and a display are needed)");
+        return;
+    }
+    game.world->PlayerInput(7, false, 0);
+    const CGmObjShapePlayer& player = *game.world->player;
+    const CVector4 forward = Normalized(player.forward);
+    const CVector4 right = Normalized(Cross(forward, player.up));
+    const CVector4 up = Cross(right, forward);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<ViewPlace> enemies;
+    for (int i = 0; i < count; ++i) {
+        const CVector4 at(30.0f * static_cast<float>(i % 8) - 105.0f, 40.0f + 30.0f * static_cast<float>(i / 8 % 5),
+                          -90.0f - 30.0f * static_cast<float>(i / 40));
+        const CVector4 d = at - player.Position();
+        enemies.push_back({Dot(d, right), Dot(d, up), Dot(d, forward)});
+    }
+    if (!AddCrowd(game, enemies, {})) {
+        state.SkipWithError("the enemies did not load");
+        return;
+    }
+    TimeTicks(state, game);
+    state.counters["enemies_alive"] = game.world->level ? AliveEnemies(*game.world->level) : 0;
+    state.counters["enemies"] = count;
+}
+
 // Drawing only: the frame's scene and composite steps, finished and shown, without the loop's pacing
 // sleep or a logic tick.
 void GameFrame(Playing& game) {
@@ -247,9 +282,22 @@ void GameFrame(Playing& game) {
     game.driver.SwapBuffers();
 }
 
+// The first second of a level draws the arrival's dark overlay over the whole picture while it fades;
+// the frames are measured in play after it: the player hovers, no key held, for 1.5 s of ticks. False
+// when the overlay is still there.
+bool Settle(Playing& game) {
+    if (!game.ready) return false;
+    game.world->PlayerInput(7, false, 0);
+    for (int i = 0; i < 90; ++i) {
+        game.world->player->energy = 1;
+        game.world->Tick();
+    }
+    return game.world->player && game.world->player->tint.w == 0;
+}
+
 void BM_Frame(benchmark::State& state) {
     Playing game;
-    if (!game.ready) {
+    if (!Settle(game)) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
@@ -272,9 +320,10 @@ bool AddEnemiesInView(Playing& game) {
 
 void BM_FrameEnemies(benchmark::State& state) {
     Playing game;
+    const bool settled = Settle(game);
     const char* shot = std::getenv("QV_BENCH_SHOT");
-    if (game.ready && shot) game.driver.Screenshot(std::string(shot) + ".without.png");
-    if (!game.ready || !AddEnemiesInView(game)) {
+    if (settled && shot) game.driver.Screenshot(std::string(shot) + ".without.png");
+    if (!settled || !AddEnemiesInView(game)) {
         state.SkipWithError("the game did not reach play with its enemies (data/ and a display are needed)");
         return;
     }
@@ -400,7 +449,7 @@ constexpr int kCountedFrames = 40;
 
 void BM_CountedFrame(benchmark::State& state) {
     Playing game;
-    if (!game.ready) {
+    if (!Settle(game)) {
         state.SkipWithError("the game did not reach play (data/ and a display are needed)");
         return;
     }
@@ -410,7 +459,7 @@ void BM_CountedFrame(benchmark::State& state) {
 
 void BM_CountedFrameEnemies(benchmark::State& state) {
     Playing game;
-    if (!game.ready || !AddEnemiesInView(game)) {
+    if (!Settle(game) || !AddEnemiesInView(game)) {
         state.SkipWithError("the game did not reach play with its enemies (data/ and a display are needed)");
         return;
     }
@@ -522,6 +571,7 @@ void BM_RenderPatches(benchmark::State& state) {
 
 BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickCrowd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickEnemies)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEnemies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond);
