@@ -395,6 +395,7 @@ bool CGmObjLevel::Load(const std::string& levelName) {
         [](const tinyxml2::XMLNode&) {});
     reader.ResolveLinks();
     LoadSkeleton((gDataRoot + stem + "_skeleton.xml").c_str(), skeleton);
+    rooms.Load(gDataRoot + stem + "_rooms.xml"); // without it, every static of the cell is drawn
     return true;
 }
 
@@ -406,6 +407,7 @@ void CGmObjLevel::Start() {
     });
     grid.cellSize = CVector4(800, 800, 800);
     grid.Build(started);
+    rooms.Assign(started);
     skybox.halfSize = 438.78622f;
     dynamics.ForEach([](CGmObjShape* s) { s->CreatePhysics(); });
     kinematics.ForEach([](CGmObjShape* s) { s->CreatePhysics(); });
@@ -444,6 +446,7 @@ void CGmObjLevel::Reset() {
     curves = nullptr;
     skeleton.clear();
     grid.Release();
+    rooms.Clear();
     skybox.Release(); // its textures go with the resource set
     meshes.clear();
     bgSound = nullptr;
@@ -504,6 +507,12 @@ CVector4 ViewPoint() {
     return gPlayer ? static_cast<const CGmObjShape*>(gPlayer)->Position() : CVector4();
 }
 
+// The eye of a view matrix made of a rotation and a translation.
+CVector4 EyeOf(const Matrix4& v) {
+    return CVector4(-(v[0] * v[12] + v[1] * v[13] + v[2] * v[14]), -(v[4] * v[12] + v[5] * v[13] + v[6] * v[14]),
+                    -(v[8] * v[12] + v[9] * v[13] + v[10] * v[14]));
+}
+
 } // namespace
 
 void CGmObjLevel::Draw() {
@@ -521,13 +530,22 @@ void CGmObjLevel::Draw() {
     }
     resources.ApplyLights();
 
-    // Opaque pass: the statics of the viewer's cell, then everything that moves.
-    const GridCell* cell = grid.FindCell(ViewPoint());
-    if (cell) cell->objects.ForEach([](CGmObjShape* s) { s->Draw(); });
+    // Opaque pass: the statics of the viewer's cell that can be seen, then everything that moves.
     Matrix4 projection, view;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
     glGetFloatv(GL_MODELVIEW_MATRIX, view.data());
     const Matrix4 clip = projection * view;
+    if (drawOnlyInView)
+        rooms.Find(clip, EyeOf(view));
+    else
+        rooms.SeeAll();
+    const GridCell* cell = grid.FindCell(ViewPoint());
+    const auto drawStatics = [&](void (CGmObjShape::*draw)()) {
+        if (cell) cell->objects.ForEach([&](CGmObjShape* s) {
+                if (rooms.Seen(s)) (s->*draw)();
+            });
+    };
+    drawStatics(&CGmObjShape::Draw);
     const auto drawMoving = [&](void (CGmObjShape::*draw)()) {
         if (drawOnlyInView) CGmObjShape::SetDrawView(&clip);
         dynamics.ForEach([&](CGmObjShape* s) { (s->*draw)(); });
@@ -548,7 +566,7 @@ void CGmObjLevel::Draw() {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-0.3f, 0);
-    if (cell) cell->objects.ForEach([](CGmObjShape* s) { s->DrawBlended(); });
+    drawStatics(&CGmObjShape::DrawBlended);
     glDepthMask(GL_TRUE);
     glPopAttrib();
 

@@ -4,6 +4,7 @@
 
 #include "game/Grid.h"
 #include "game/GmObj.h"
+#include "game/Rooms.h"
 #include "game/Skybox.h"
 #include "res/ResourceSet.h"
 #include "res/XmlSkeleton.h"
@@ -43,7 +44,7 @@ class CGmObjLevel : public CGmObj {
     virtual void Update();
     virtual void GlRelease();
 
-    // Reset, then the curves (if present), the level XML and the skeleton of level `levelName`.
+    // Reset, then the curves (if present), the level XML, the skeleton and the rooms of level `levelName`.
     // False when the level XML cannot be read or parsed (the level stays empty).
     bool Load(const std::string& levelName);
     // The joint of the level's skeleton where the player starts.
@@ -62,6 +63,7 @@ class CGmObjLevel : public CGmObj {
     Skeleton skeleton;
     ResourceSet resources;
     CGmObjGrid grid;
+    CGmRooms rooms; // "<level>_rooms.xml": which statics of the grid's cell can be seen at all
     std::vector<CGMesh*> meshes;
     SoundSource* bgSound = nullptr;
     CGmObjSkybox skybox;
@@ -74,7 +76,7 @@ class CGmObjLevel : public CGmObj {
     bool fading = false;
     float fadeGain = 0;
     float fadeStep = 0;
-    // Draw leaves out the models of moving objects wholly outside the view (the picture is the same
-    // either way; false draws them all).
+    // Draw leaves out the models of moving objects wholly outside the view and the statics of rooms
+    // that cannot be seen (the picture is the same either way; false draws them all).
     bool drawOnlyInView = true;
 };

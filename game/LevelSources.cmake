@@ -1,2 +1,2 @@
-# The level with its XML reader, the visibility grid and the skybox.
-list(APPEND QV_GAME_SOURCES Level.cpp Grid.cpp Skybox.cpp)
+# The level with its XML reader, the visibility grid, the rooms and the skybox.
+list(APPEND QV_GAME_SOURCES Level.cpp Grid.cpp Rooms.cpp Skybox.cpp)

@@ -6,6 +6,7 @@
 #include "game/Level.h"
 #include "game/PhysBody.h"
 #include "game/Player.h"
+#include "game/Rooms.h"
 #include "game/Shape.h"
 #include "game/ShapeDynamicEnemy.h"
 #include "game/ShapeKinematicItem.h"
@@ -164,6 +165,147 @@ TEST_F(GridTest, GridThatWouldGrowTooLargeIsOneCellHoldingEverything) {
         for (const CVector4& p : {CVector4(0, 0, 0), CVector4(5e30f, 0, 0), CVector4(NAN, NAN, NAN)})
             EXPECT_EQ(grid.FindCell(p), grid.cells[0]) << c.what;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Rooms
+
+// Projection (95 degrees high, twice as wide, as the game's view) times a view from `eye` along -z,
+// or along +z when `back`.
+Matrix4 ClipFrom(const CVector4& eye, bool back) {
+    Matrix4 p;
+    const float f = 1.0f / std::tan(95.0f * 3.14159265f / 360), n = 0.1f, far = 800;
+    p[0] = f / 2;
+    p[5] = f;
+    p[10] = (far + n) / (n - far);
+    p[11] = -1;
+    p[14] = 2 * far * n / (n - far);
+    Matrix4 v = Matrix4::Identity();
+    const float s = back ? -1.0f : 1.0f; // turned half round about y
+    v[0] = s;
+    v[10] = s;
+    v[12] = -s * eye.x;
+    v[13] = -eye.y;
+    v[14] = -s * eye.z;
+    return p * v;
+}
+
+class RoomsTest : public ::testing::Test {
+  protected:
+    CGmObjShapeStatic* Add(const CVector4& lo, const CVector4& hi) {
+        meshes.push_back(BoxMesh(lo, hi));
+        shapes.push_back(std::make_unique<CGmObjShapeStatic>());
+        shapes.back()->mesh = meshes.back().get();
+        statics.Append(shapes.back().get());
+        return shapes.back().get();
+    }
+    bool Load(const std::string& xml) {
+        DataDir::Write("rooms.xml", xml);
+        return rooms.Load("data/rooms.xml");
+    }
+    DataDir dir;
+    std::vector<std::unique_ptr<CGMesh>> meshes;
+    std::vector<std::unique_ptr<CGmObjShapeStatic>> shapes;
+    CGmList<CGmObjShape> statics;
+    CGmRooms rooms;
+};
+
+// Three rooms one behind the other along -z, a small opening between the first two and one far to
+// the side between the last two, and a tall fourth room beside them with no way in but its open top.
+constexpr const char* kRow = R"(<rooms>
+  <room min_x="-50" min_y="-50" min_z="-100" max_x="50" max_y="50" max_z="0"/>
+  <room min_x="-50" min_y="-50" min_z="-200" max_x="50" max_y="50" max_z="-100"/>
+  <room min_x="-50" min_y="-50" min_z="-300" max_x="50" max_y="50" max_z="-200"/>
+  <room min_x="200" min_y="-50" min_z="-300" max_x="300" max_y="400" max_z="0"/>
+  <room outside="1"/>
+  <portal a="0" b="1" min_x="-10" min_y="-10" min_z="-101" max_x="10" max_y="10" max_z="-99"/>
+  <portal a="1" b="2" min_x="35" min_y="-10" min_z="-201" max_x="45" max_y="10" max_z="-199"/>
+  <portal a="3" b="4" min_x="200" min_y="400" min_z="-300" max_x="300" max_y="401" max_z="0"/>
+</rooms>)";
+
+TEST_F(RoomsTest, OnlyRoomsSeenThroughTheOpeningsInViewAreDrawn) {
+    ASSERT_TRUE(Load(kRow));
+    CGmObjShapeStatic* in[4];
+    for (int r = 0; r < 4; ++r) {
+        const float x = r == 3 ? 250.0f : 0.0f, z = r == 3 ? -150.0f : -50.0f - 100.0f * static_cast<float>(r);
+        in[r] = Add(CVector4(x - 5, -5, z - 5), CVector4(x + 5, 5, z + 5));
+    }
+    CGmObjShapeStatic* nowhere = Add(CVector4(500, 500, 500), CVector4(510, 510, 510));
+    CGmObjShapeStatic* outlined = Add(CVector4(245, -5, -155), CVector4(255, 5, -145));
+    outlined->outline = true;
+    rooms.Assign(statics);
+
+    struct Case {
+        const char* what;
+        CVector4 eye;
+        bool back;
+        bool seen[4];
+    };
+    const Case cases[] = {
+        {"towards the opening", CVector4(0, 0, -50), false, {true, true, false, false}},
+        {"away from it", CVector4(0, 0, -50), true, {true, false, false, false}},
+        {"behind the first opening, in line with the second", CVector4(40, 0, -150), false, {false, true, true, false}},
+        {"in the closed room, the open air above out of view", CVector4(250, 0, -150), false, {false, false, false, true}},
+        {"in no room", CVector4(0, 0, 500), false, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        rooms.Find(ClipFrom(c.eye, c.back), c.eye);
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(rooms.Seen(in[r]), c.seen[r]) << c.what << ", room " << r;
+        EXPECT_TRUE(rooms.Seen(nowhere)) << c.what;
+        EXPECT_TRUE(rooms.Seen(outlined)) << c.what;
+    }
+    rooms.SeeAll();
+    EXPECT_TRUE(rooms.Seen(in[2]));
+}
+
+TEST_F(RoomsTest, ALookIntoTheOpenAirDrawsEverything) {
+    ASSERT_TRUE(Load(kRow));
+    CGmObjShapeStatic* first = Add(CVector4(-5, -5, -55), CVector4(5, 5, -45));
+    rooms.Assign(statics);
+    // From the side room, straight up through its open top: a view along +y.
+    Matrix4 up = ClipFrom(CVector4(), false);
+    Matrix4 turn = Matrix4::Identity(); // y to -z: the camera tilted up
+    turn[5] = 0;
+    turn[6] = -1;
+    turn[9] = 1;
+    turn[10] = 0;
+    Matrix4 move = Matrix4::Identity();
+    move[12] = -250;
+    move[14] = 150;
+    rooms.Find(up * turn * move, CVector4(250, 0, -150));
+    EXPECT_TRUE(rooms.Seen(first));
+}
+
+TEST_F(RoomsTest, ABadFileLeavesNothingOut) {
+    const std::string room = R"(<room min_x="0" min_y="0" min_z="0" max_x="10" max_y="10" max_z="10"/>)";
+    const std::string good = "<rooms>" + room + room + R"(<portal a="0" b="1" min_x="0" min_y="0" min_z="0" max_x="1" max_y="1" max_z="1"/></rooms>)";
+    ASSERT_TRUE(Load(good));
+    const std::string bad[] = {
+        "",
+        "<rooms>",
+        "<rooms/>",
+        "<other>" + room + "</other>",
+        R"(<rooms><room min_x="0" min_y="0" min_z="0" max_x="10" max_y="10"/></rooms>)",
+        R"(<rooms><room min_x="nan" min_y="0" min_z="0" max_x="10" max_y="10" max_z="10"/></rooms>)",
+        R"(<rooms><room min_x="1e39" min_y="0" min_z="0" max_x="10" max_y="10" max_z="10"/></rooms>)",
+        R"(<rooms><room min_x="20" min_y="0" min_z="0" max_x="10" max_y="10" max_z="10"/></rooms>)",
+        "<rooms>" + room + room + R"(<portal a="0" b="2" min_x="0" min_y="0" min_z="0" max_x="1" max_y="1" max_z="1"/></rooms>)",
+        "<rooms>" + room + room + R"(<portal a="1" b="1" min_x="0" min_y="0" min_z="0" max_x="1" max_y="1" max_z="1"/></rooms>)",
+        "<rooms>" + room + room + R"(<portal a="-1" b="1" min_x="0" min_y="0" min_z="0" max_x="1" max_y="1" max_z="1"/></rooms>)",
+        "<rooms>" + room + room + R"(<portal a="0" b="1"/></rooms>)",
+    };
+    CGmObjShapeStatic* inside = Add(CVector4(2, 2, 2), CVector4(3, 3, 3));
+    for (const std::string& xml : bad) {
+        EXPECT_FALSE(Load(xml)) << xml;
+        EXPECT_EQ(rooms.RoomCount(), 0u) << xml;
+        rooms.Assign(statics);
+        rooms.Find(ClipFrom(CVector4(500, 500, 500), false), CVector4(5, 5, 5));
+        EXPECT_TRUE(rooms.Seen(inside)) << xml;
+    }
+    std::string many = "<rooms>";
+    for (size_t i = 0; i <= CGmRooms::kMaxRooms; ++i) many += room;
+    EXPECT_FALSE(Load(many + "</rooms>"));
+    EXPECT_FALSE(rooms.Load("data/missing.xml"));
 }
 
 // ---------------------------------------------------------------------------------------------------
