@@ -21,6 +21,29 @@ int Level::AddSpace(V3 lo, V3 hi, int style) {
     return static_cast<int>(spaces.size()) - 1;
 }
 
+std::vector<Mesh> Level::SplitBySpace(const Mesh& m) const {
+    std::vector<Mesh> parts(spaces.size() + 1);
+    for (const Tri& t : m.tris) {
+        const V3 c = (t.p[0] + t.p[1] + t.p[2]) * (scale / 3);
+        size_t i = 0;
+        while (i < spaces.size() && !(spaces[i].lo.x - 1 <= c.x && c.x <= spaces[i].hi.x + 1 && spaces[i].lo.y - 1 <= c.y &&
+                                      c.y <= spaces[i].hi.y + 1 && spaces[i].lo.z - 1 <= c.z && c.z <= spaces[i].hi.z + 1))
+            ++i;
+        parts[i].tris.push_back(t);
+    }
+    std::vector<Mesh> out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].tris.empty()) continue;
+        Mesh& part = out.emplace_back(std::move(parts[i]));
+        part.material = m.material;
+        part.textured = m.textured;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_s%02d", static_cast<int>(i));
+        part.name = i < spaces.size() ? m.name + suffix : m.name;
+    }
+    return out;
+}
+
 V3 Level::Displaced(V3 p) const {
     if (displace.x == 0 && displace.y == 0 && displace.z == 0) return p;
     const V3 q = p * (1.0 / displaceScale);
@@ -184,8 +207,42 @@ void Level::AddCurve(const std::string& curveName, const std::vector<V3>& points
     curves += "  </curve>\n";
 }
 
+// The rooms file: every space as a room, grown on every side by what the shell's displacement can
+// move a wall (so a room's box holds all of its walls), a portal wherever two grown rooms meet (the
+// shell is open wherever spaces touch), and the open air above every open-topped space.
+std::string Level::RoomsXml() const {
+    const double grow = std::max({std::fabs(displace.x), std::fabs(displace.y), std::fabs(displace.z)}) + 2;
+    const auto box = [](V3 lo, V3 hi) {
+        return " min_x=\"" + Num(lo.x) + "\" min_y=\"" + Num(lo.y) + "\" min_z=\"" + Num(lo.z) + "\" max_x=\"" +
+               Num(hi.x) + "\" max_y=\"" + Num(hi.y) + "\" max_z=\"" + Num(hi.z) + "\"";
+    };
+    const V3 g{grow, grow, grow};
+    std::string rooms, portals;
+    for (size_t i = 0; i < spaces.size(); ++i) {
+        const Space& s = spaces[i];
+        rooms += "  <room" + box(s.lo - g, s.hi + g) + "/>\n";
+        for (size_t j = i + 1; j < spaces.size(); ++j) {
+            const Space& o = spaces[j];
+            V3 lo, hi;
+            bool meet = true;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::max(s.lo[a], o.lo[a]) - grow;
+                hi[a] = std::min(s.hi[a], o.hi[a]) + grow;
+                meet = meet && lo[a] <= hi[a];
+            }
+            if (meet) portals += "  <portal a=\"" + std::to_string(i) + "\" b=\"" + std::to_string(j) + "\"" + box(lo, hi) + "/>\n";
+        }
+        if (styles[static_cast<size_t>(s.style)].openTop)
+            portals += "  <portal a=\"" + std::to_string(i) + "\" b=\"" + std::to_string(spaces.size()) + "\"" +
+                       box({s.lo.x - grow, s.hi.y - grow, s.lo.z - grow}, s.hi + g) + "/>\n";
+    }
+    rooms += "  <room outside=\"1\"/>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<rooms>\n" + rooms + portals + "</rooms>\n";
+}
+
 void Level::Write() {
     const std::string dir = "model/" + name + "/";
+    fs.Put(dir + name + "_rooms.xml", RoomsXml());
     fs.Put(dir + name + ".xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<level name=\"" +
                                     name + "\"" + levelAttributes + ">\n" + entities + "</level>\n");
     fs.Put(dir + name + ".mtl", WriteMtl(materials));

@@ -2,7 +2,8 @@
 // inside: the shell is every space face that does not open into a neighbouring space, cut on one
 // grid shared by all faces so neighbouring faces meet vertex to vertex. Objects, lights, the
 // player's entry and the route are added on top, and Write puts out the level XML, the meshes with
-// their material library, the skeleton, the curves and the route.
+// their material library, the skeleton, the curves, the rooms (for drawing only what can be seen)
+// and the route.
 #pragma once
 
 #include "Common.h"
@@ -52,6 +53,11 @@ class Level {
     int AddStyle(const Style& s);
     int AddSpace(V3 lo, V3 hi, int style);
 
+    // The mesh cut into one mesh per space (named after the mesh and the space, "_sNN"), each
+    // triangle going to the first space that holds its centre, and the rest under the mesh's own name:
+    // decoration spread over the level is then drawn only where its room can be seen.
+    std::vector<Mesh> SplitBySpace(const Mesh& m) const;
+
     // Moves a point by the level's displacement field (identity when there is none).
     V3 Displaced(V3 p) const;
 
@@ -87,6 +93,7 @@ class Level {
 
   private:
     void PutScaledMesh(const Mesh& m); // a mesh already at the level's scale
+    std::string RoomsXml() const;
     FileStore& fs;
     std::string entities;
     int lights = 0;

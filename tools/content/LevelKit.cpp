@@ -220,9 +220,11 @@ Level::Object PutStatic(Level& L, const Mesh& m) {
 }
 
 void AddDecor(Level& L, const Mesh& m) {
-    Level::Object o = PutStatic(L, m);
-    o.collidable = false;
-    L.AddObject(o);
+    for (const Mesh& part : L.SplitBySpace(m)) {
+        Level::Object o = PutStatic(L, part);
+        o.collidable = false;
+        L.AddObject(o);
+    }
 }
 
 // The plate is seen; the column is the trigger, drawn as a beam of light. Its top face comes first, so

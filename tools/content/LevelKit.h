@@ -49,7 +49,8 @@ Level::Object Enemy(Level& L, const std::string& name, const std::string& file, 
 Level::Object EffectTrigger(Level& L, const std::string& name, V3 lo, V3 hi, const std::vector<std::string>& links);
 // Puts the mesh into the level and returns a static object showing it, to be adjusted and added.
 Level::Object PutStatic(Level& L, const Mesh& m);
-// Puts the mesh into the level as decoration: shown, not collidable (lamps, rails).
+// Puts the mesh into the level as decoration: shown, not collidable (lamps, rails), one static per
+// space it lies in.
 void AddDecor(Level& L, const Mesh& m);
 // A jump pad: the glowing plate [lo, hi] on the floor and the trigger column of half width `half` and
 // `height` on it, placed by `f` (its y axis is the launch direction).
