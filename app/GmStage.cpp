@@ -401,8 +401,8 @@ void CGmStage::OnKeyDown(int key) {
                 else
                     world->PlayerInput(INPUT_ANY, true, 1.0f);
             }
-        } else if (world->ShowsSplash()) {
-            world->ReleaseSplash();
+        } else if (world->ShowsSplash() && !window->keys[key]) {
+            world->ReleaseSplash(); // a fresh press: a key held down since before (its repeats) does not count
         }
     }
     if (mode != MODE_PLAY) return;
@@ -441,7 +441,15 @@ void CGmStage::OnChar(int character) {
         else
             world->PlayerInput(INPUT_ANY, true, 1.0f);
     }
-    if (world->ShowsSplash()) world->ReleaseSplash();
+    if (world->ShowsSplash() && !AnyKeyHeld()) world->ReleaseSplash();
+}
+
+// A character typed while a key is held may be that key's repeat: the flight key held through a crash
+// must not sweep the crash splash away unseen. A fresh press of a listed key releases it in OnKeyDown.
+bool CGmStage::AnyKeyHeld() const {
+    for (unsigned char k : window->keys)
+        if (k) return true;
+    return false;
 }
 
 void CGmStage::OnMouseButton(int button, int state) {

@@ -120,6 +120,7 @@ class CGmStage : public CWnd::CHandler, public CGm {
     void Composite();
 
   private:
+    bool AnyKeyHeld() const;
     void DrawPointerMarker();
     void TickWork();
     void MouseLook(bool lookEnabled);

@@ -169,6 +169,18 @@ TEST_F(StageTest, SplashIsReleasedByAnyInput) {
     stage.OnMouseButton(3, 1);
     EXPECT_EQ(world->worldInputs, (std::vector<Input>{{15, true, 1.0f}, {14, true, 1.0f}}));
     EXPECT_EQ(world->releases, 5);
+
+    // The flight key held through a crash: its repeats, and the characters they type, do not count.
+    const int w = KeyLetter('W');
+    wnd.keys[w] = 1;
+    stage.OnKeyDown(w);
+    stage.OnChar('w');
+    EXPECT_EQ(world->releases, 5);
+    stage.OnKeyDown(KEY_SPACE); // another key, freshly pressed, does
+    EXPECT_EQ(world->releases, 6);
+    wnd.keys[w] = 0;
+    stage.OnChar('w');
+    EXPECT_EQ(world->releases, 7);
 }
 
 TEST_F(StageTest, ButtonsCaptureAndFire) {

@@ -80,9 +80,10 @@ class GameDriver : public CWnd {
         return done();
     }
 
+    // As the window delivers a press: the handler sees the key still up, then it is held.
     void Press(int key) {
-        keys[key] = 1;
         handler->OnKeyDown(key);
+        keys[key] = 1;
     }
     void Release(int key) {
         keys[key] = 0;
