@@ -691,6 +691,25 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
     EXPECT_EQ(g.Menu().State(), 0) << "after a game over the menu plays its intro again";
 }
 
+// A mine that reaches the hovering ship and stays on it (it is drawn to the ship) wears the energy
+// down, but slowly enough to turn and shoot it: at least three seconds from its first touch.
+TEST_F(GameTest, AMineOnTheShipLeavesTimeToAct) {
+    Start();
+    Game& g = *game;
+    ASSERT_TRUE(Until([&] { return g.Menu().State() == 1; }, 600));
+    PlayFromMenu(false);
+    CGmObjShape* mine = g.World().level->FindObject("hall_mine");
+    ASSERT_NE(mine, nullptr);
+    const CVector4 at = mine->Position() + CVector4(0, 0, 50);
+    btTransform place = g.World().player->body->body->getWorldTransform();
+    place.setOrigin(btVector3(at.x, at.y, at.z));
+    g.World().player->body->body->setWorldTransform(place);
+    ASSERT_TRUE(Until([&] { return g.World().player->energy < 1; }, 60 * 20)) << "the mine never came";
+    int ticks = 0;
+    Until([&] { return ++ticks, !InPlay(); }, 60 * 10);
+    EXPECT_GE(ticks, 180) << "the mine ended the life " << ticks << " ticks after its first touch";
+}
+
 // The arena's gate cannot be reached while the boss lives: from before the door to the gate's alcove,
 // the ship flies at the gate for fifteen seconds and stays in the arena; holding the boss's key, it
 // waits before the door until the door opens and finishes the game.
