@@ -547,7 +547,7 @@ void CGmObjLevel::Draw() {
     };
     drawStatics(&CGmObjShape::Draw);
     const auto drawMoving = [&](void (CGmObjShape::*draw)()) {
-        if (drawOnlyInView) CGmObjShape::SetDrawView(&clip);
+        if (drawOnlyInView) CGmObjShape::SetDrawView(&clip, &rooms);
         dynamics.ForEach([&](CGmObjShape* s) { (s->*draw)(); });
         kinematics.ForEach([&](CGmObjShape* s) { (s->*draw)(); });
         CGmObjShape::SetDrawView(nullptr);

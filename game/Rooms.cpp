@@ -177,6 +177,17 @@ void CGmRooms::Find(const Matrix4& clip, const CVector4& eye) {
     active = true;
 }
 
+bool CGmRooms::Seen(const Box& box) const {
+    if (!active) return true;
+    bool inAny = false;
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        if (rooms[r].outside || !Overlap(box, rooms[r].box)) continue;
+        if (seen[r]) return true;
+        inAny = true;
+    }
+    return !inAny;
+}
+
 bool CGmRooms::Seen(const CGmObjShape* shape) const {
     if (!active) return true;
     const auto it = roomsOf.find(shape);

@@ -1,8 +1,9 @@
 // CGmRooms: the rooms of a level and the openings (portals) between them, read from the level's
 // "<level>_rooms.xml". Each frame it finds the rooms that can be seen from the eye's room through a
 // chain of openings inside the picture; the level then draws only the statics that reach into one
-// of them. A static that reaches into no room or is drawn with an outline or post-blended, an eye in
-// no room, or a level without the file (or with a bad one) draws everything, as the grid alone would.
+// of them, and only the moving objects whose box of the moment does. A static that reaches into no
+// room or is drawn with an outline or post-blended, an eye in no room, or a level without the file
+// (or with a bad one) draws everything, as the grid alone would.
 //
 // The file:
 //   <rooms>
@@ -41,6 +42,8 @@ class CGmRooms {
     // Every static counts as seen until the next Find.
     void SeeAll() { active = false; }
     bool Seen(const CGmObjShape* shape) const;
+    // For what moves: true unless the world box reaches into rooms and none of them is seen.
+    bool Seen(const Box& box) const;
 
     size_t RoomCount() const { return rooms.size(); }
     bool RoomSeen(size_t room) const { return !active || (room < seen.size() && seen[room]); }

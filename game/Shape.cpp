@@ -4,6 +4,7 @@
 #include "game/PhysBody.h"
 #include "game/PhysMan.h"
 #include "game/Player.h"
+#include "game/Rooms.h"
 #include "gfx/Mesh.h"
 #include "gfx/Texture.h"
 #include "res/ResourceSet.h"
@@ -43,17 +44,21 @@ void CGmObjShape::DeleteChildren() {
 
 namespace {
 
-const Matrix4* drawView = nullptr; // see CGmObjShape::SetDrawView
+// See CGmObjShape::SetDrawView.
+const Matrix4* drawView = nullptr;
+const CGmRooms* drawRooms = nullptr;
 
 } // namespace
 
-void CGmObjShape::SetDrawView(const Matrix4* clip) {
+void CGmObjShape::SetDrawView(const Matrix4* clip, const CGmRooms* rooms) {
     drawView = clip;
+    drawRooms = clip ? rooms : nullptr;
 }
 
 bool CGmObjShape::ModelOutOfView() const {
     Box box;
-    return drawView && ModelBounds(box) && OutsideView(*drawView * transform, box);
+    if (!drawView || !ModelBounds(box)) return false;
+    return OutsideView(*drawView * transform, box) || (drawRooms && !drawRooms->Seen(TransformedBox(transform, box)));
 }
 
 void CGmObjShape::Draw() {

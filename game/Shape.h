@@ -12,6 +12,7 @@
 
 class CGMesh;
 class CGmObjAnim3;
+class CGmRooms;
 class CGmObjPhysBody;
 namespace tinyxml2 {
 class XMLElement;
@@ -65,8 +66,9 @@ class CGmObjShape : public CGmObj {
     virtual bool ModelBounds(Box&) const { return false; }
     // While a view is set (projection · view; the level sets it around its moving objects), Draw and
     // DrawBlended leave out the model of an object whose ModelBounds, placed by its transform at that
-    // moment, lie wholly outside the view. Null (the default) draws every model.
-    static void SetDrawView(const Matrix4* clip);
+    // moment, lie wholly outside the view, or (with rooms) reach only into rooms not seen this frame.
+    // Null (the default) draws every model.
+    static void SetDrawView(const Matrix4* clip, const CGmRooms* rooms = nullptr);
     // Reads "collision_damage" when present.
     void ReadCollisionDamage();
 

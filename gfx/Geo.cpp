@@ -23,6 +23,20 @@ bool OutsideView(const Matrix4& clip, const Box& box) {
     return beyondAll != 0;
 }
 
+Box TransformedBox(const Matrix4& m, const Box& box) {
+    Box out;
+    for (int corner = 0; corner < 8; ++corner) {
+        const CVector4 p = Transform(m, CVector4((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                                                 (corner & 4) ? box.max.z : box.min.z, 1));
+        const Box at{CVector4(p.x, p.y, p.z), CVector4(p.x, p.y, p.z)};
+        if (corner == 0)
+            out = at;
+        else
+            out.Include(at);
+    }
+    return out;
+}
+
 void Box::DrawWire() const {
     const float x0 = min.x, y0 = min.y, z0 = min.z;
     const float x1 = max.x, y1 = max.y, z1 = max.z;

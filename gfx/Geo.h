@@ -32,6 +32,9 @@ struct Box {
 // the box can reach the picture.
 bool OutsideView(const Matrix4& clip, const Box& box);
 
+// The axis-aligned box that holds `box` after the transform `m`.
+Box TransformedBox(const Matrix4& m, const Box& box);
+
 struct Ray {
     CVector4 origin;
     CVector4 direction;

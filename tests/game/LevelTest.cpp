@@ -250,12 +250,22 @@ TEST_F(RoomsTest, OnlyRoomsSeenThroughTheOpeningsInViewAreDrawn) {
     };
     for (const Case& c : cases) {
         rooms.Find(ClipFrom(c.eye, c.back), c.eye);
-        for (int r = 0; r < 4; ++r) EXPECT_EQ(rooms.Seen(in[r]), c.seen[r]) << c.what << ", room " << r;
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(rooms.Seen(in[r]), c.seen[r]) << c.what << ", room " << r;
+            // What moves is asked by its box of the moment: the same answer in the room's middle.
+            Box box;
+            ASSERT_TRUE(in[r]->GetBounds(box));
+            EXPECT_EQ(rooms.Seen(box), c.seen[r]) << c.what << ", a box in room " << r;
+        }
         EXPECT_TRUE(rooms.Seen(nowhere)) << c.what;
+        EXPECT_TRUE(rooms.Seen(Box{CVector4(500, 500, 500), CVector4(510, 510, 510)})) << c.what << ", a box in no room";
+        // A box across the wall between the first two rooms counts wherever either is seen.
+        EXPECT_EQ(rooms.Seen(Box{CVector4(-5, -5, -105), CVector4(5, 5, -95)}), c.seen[0] || c.seen[1]) << c.what;
         EXPECT_TRUE(rooms.Seen(outlined)) << c.what;
     }
     rooms.SeeAll();
     EXPECT_TRUE(rooms.Seen(in[2]));
+    EXPECT_TRUE(rooms.Seen(Box{CVector4(-5, -5, -255), CVector4(5, 5, -245)}));
 }
 
 TEST_F(RoomsTest, ALookIntoTheOpenAirDrawsEverything) {
