@@ -5,8 +5,11 @@
 #include "game/Shot.h"
 #include "game/Weapon.h"
 #include "gfx/Mesh.h"
+#include "res/BrightestLights.h"
 #include "res/ResourceSet.h"
 #include "res/XmlRead.h"
+
+#include <GL/gl.h>
 
 #include <string_view>
 
@@ -196,7 +199,16 @@ void CGmObjShapeDynamicEnemyXML::BehaviourUpdate() {
 }
 
 void CGmObjShapeDynamicEnemyXML::DrawModel() {
-    if (animation) animation->Draw();
+    if (animation) {
+        // A small model among many lights: the three that reach it brightest light it. Enemy models
+        // are closed solids whose back faces never show: leaving them out halves the triangles the
+        // rasteriser sets up.
+        const BrightestLights lights(gCurrentLevelResources, Position(), 3);
+        glPushAttrib(GL_ENABLE_BIT);
+        glEnable(GL_CULL_FACE);
+        animation->Draw();
+        glPopAttrib();
+    }
     meshes.ForEach([](CGMesh* mesh) { mesh->Draw(); });
 }
 

@@ -6,6 +6,7 @@
 #include "game/Player.h"
 #include "gfx/Clock.h"
 #include "gfx/Mesh.h"
+#include "res/BrightestLights.h"
 #include "res/ResourceSet.h"
 #include "res/XmlRead.h"
 
@@ -125,6 +126,7 @@ void CGmObjShapeKinematicItem::Update() {
 
 void CGmObjShapeKinematicItem::DrawModel() {
     if (!active) return;
+    const BrightestLights lights(gCurrentLevelResources, Position(), 3); // a small model among many lights
     const bool moving = rotationSpeed != 0;
     if (moving) {
         glPushMatrix();

@@ -10,6 +10,16 @@ Light::Light(int index, const CVector4& position_, const CVector4& ambient_, con
       constantAttenuation(constant), linearAttenuation(linear), quadraticAttenuation(quadratic),
       lightId(static_cast<uint32_t>(GL_LIGHT0 + index)) {}
 
+float Light::Reach(const CVector4& at) const {
+    float attenuation = 1;
+    if (position.w != 0) {
+        const float d = Length(CVector4(position.x / position.w, position.y / position.w, position.z / position.w) - at);
+        const float a = constantAttenuation + linearAttenuation * d + quadraticAttenuation * d * d;
+        if (a > 0) attenuation = 1 / a;
+    }
+    return (diffuse.x + diffuse.y + diffuse.z) * attenuation;
+}
+
 void Light::Apply() const {
     glLightfv(lightId, GL_AMBIENT, &ambient.x);
     glLightfv(lightId, GL_DIFFUSE, &diffuse.x);

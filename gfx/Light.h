@@ -12,6 +12,9 @@ struct Light {
 
     // Sends every parameter to the light named lightId.
     void Apply() const;
+    // How brightly the light reaches the world point `at`: its diffuse colour's sum times its
+    // attenuation there (1 for a direction).
+    float Reach(const CVector4& at) const;
 
     CVector4 ambient, diffuse, specular;
     CVector4 position; // w = 1: a place; w = 0: a direction

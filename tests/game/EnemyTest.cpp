@@ -9,6 +9,8 @@
 #include "game/ShapeKinematicItem.h"
 #include "game/Shot.h"
 #include "gfx/ParticleSystem.h"
+#include "res/BrightestLights.h"
+#include "res/ResourceSet.h"
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
@@ -341,6 +343,45 @@ TEST_F(EnemyTest, LinkedEnemiesAreHingedFromBothSides) {
     Hit(*a, 5);
     a->Vanish();
     EXPECT_EQ(a->children.count, 0u) << "a vanishing enemy lets go of its hinges";
+}
+
+// Small models are lit by the three lights of the level that reach them brightest; the rest are
+// switched off only while the model is drawn.
+TEST_F(EnemyTest, ASmallModelIsLitByTheLightsThatReachItBrightest) {
+    ResourceSet set;
+    // Point lights at these distances along x (linear fall-off over 250 units), then a direction.
+    const float distances[] = {10, 300, 50, 1000, 20};
+    for (float d : distances) {
+        Light* light = set.AddLight(CVector4(0, 0, 1), CVector4(1, 0, 0));
+        light->position = CVector4(d, 0, 0, 1);
+        light->linearAttenuation = 1.0f / 250;
+    }
+    Light* sun = set.AddLight(CVector4(0, 0, 1), CVector4(0, 1, 0));
+    sun->position.w = 0;
+    sun->diffuse = CVector4(0.2f, 0.2f, 0.2f, 1); // dimmer than a lamp 50 units away
+    set.ApplyLights();
+    const auto enabled = [&] {
+        std::string on;
+        for (size_t i = 0; i < set.LightCount(); ++i) on += glIsEnabled(set.LightAt(i)->lightId) ? '1' : '0';
+        return on;
+    };
+    ASSERT_EQ(enabled(), "111111");
+    {
+        const BrightestLights lights(&set, CVector4(0, 0, 0), 3);
+        EXPECT_EQ(enabled(), "101010");
+    }
+    EXPECT_EQ(enabled(), "111111") << "every light back on";
+    {
+        // Beside the farthest lamp: it and the next nearest.
+        const BrightestLights lights(&set, CVector4(1000, 0, 0), 2);
+        EXPECT_EQ(enabled(), "010100");
+    }
+    {
+        const BrightestLights all(&set, CVector4(0, 0, 0), 6);
+        const BrightestLights none(nullptr, CVector4(0, 0, 0), 1);
+        EXPECT_EQ(enabled(), "111111") << "as many lights as kept, or no set: nothing changes";
+    }
+    set.Clear();
 }
 
 } // namespace
