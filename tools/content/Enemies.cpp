@@ -23,15 +23,16 @@ Animated Mine() {
     SkinnedModel& m = a.model;
     const int core = m.AddJoint("core", -1, {0, 0, 0});
     const int part = m.AddPart(a.name + ".png");
-    m.Attach(part, Hull(Ball(8, 6, {1.3, 1.3, 1.3})), core);
-    Mesh belt = Glowing(Ring(8, 1.1, 1.55, 0.35));
+    m.Attach(part, Hull(Ball(6, 4, {1.3, 1.3, 1.3})), core);
+    Mesh belt = Glowing(Ring(6, 1.1, 1.55, 0.35, false));
     m.Attach(part, Moved(belt, ZAlong({0, 1, 0}, {0, 0, 0})), core);
     const V3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::vector<int> spikes;
     for (int i = 0; i < 6; ++i) {
         const int s = JointAt(m, "spike_" + std::to_string(i), core, ZAlong(axes[i], axes[i] * 1.0));
-        Mesh spike = Hull(Frustum(4, 0.38, 0.2, 0, 0.6));
-        spike.Append(Glowing(Frustum(4, 0.2, 0, 0.6, 1.45)));
+        // Three-sided; the base sits inside the ball and the glowing tip closes the stub.
+        Mesh spike = Hull(Frustum(3, 0.38, 0.2, 0, 0.6, 0));
+        spike.Append(Glowing(Frustum(3, 0.2, 0, 0.6, 1.45, 0)));
         AttachLocal(m, part, spike, s);
         spikes.push_back(s);
     }
@@ -63,27 +64,29 @@ Animated Gunship(const std::string& name, double k, bool twin) {
     const int hull = m.AddJoint("hull", -1, {0, 0, 0});
     const int part = m.AddPart(name + ".png");
     m.Attach(part, Hull(Frustum(6, 1.2 * k, 0.75 * k, -1.8 * k, 1.4 * k)), hull);
+    // The pods are four-sided: a few pixels across in the game's picture.
     Mesh fin;
-    fin.BoxUnit({-0.08 * k, 0.6 * k, -1.7 * k}, {0.08 * k, 1.5 * k, -0.6 * k});
+    fin.BoxUnit({-0.08 * k, 0.6 * k, -1.7 * k}, {0.08 * k, 1.5 * k, -0.6 * k}, Mesh::kYLo); // foot in the hull
     m.Attach(part, Hull(fin), hull);
     Mesh eye;
-    eye.BoxUnit({-0.45 * k, 0.05 * k, 1.38 * k}, {0.45 * k, 0.3 * k, 1.5 * k});
+    eye.BoxUnit({-0.45 * k, 0.05 * k, 1.38 * k}, {0.45 * k, 0.3 * k, 1.5 * k}, Mesh::kZLo); // back in the hull
     m.Attach(part, Glowing(eye), hull);
     std::vector<int> wings, barrels;
     for (int side = 0; side < 2; ++side) {
         const double sx = side ? -1 : 1;
         const int w = m.AddJoint(side ? "wing_r" : "wing_l", hull, {sx * 1.0 * k, 0, -0.3 * k});
         Mesh wing;
-        wing.BoxUnit({side ? -1.7 * k : 0, -0.08 * k, -0.8 * k}, {side ? 0 : 1.7 * k, 0.08 * k, 0.6 * k});
+        wing.BoxUnit({side ? -1.7 * k : 0, -0.08 * k, -0.8 * k}, {side ? 0 : 1.7 * k, 0.08 * k, 0.6 * k},
+                     side ? Mesh::kXLo : Mesh::kXHi); // the tip inside the pod
         m.Attach(part, Hull(Moved(wing, Translate({sx * 1.0 * k, 0, -0.3 * k}))), w);
-        Mesh pod = Hull(Frustum(6, 0.32 * k, 0.32 * k, -1.0 * k, 0.5 * k));
-        pod.Append(Glowing(Frustum(6, 0.2 * k, 0.2 * k, -1.15 * k, -1.0 * k)));
+        Mesh pod = Hull(Frustum(4, 0.32 * k, 0.32 * k, -1.0 * k, 0.5 * k));
+        pod.Append(Glowing(Frustum(4, 0.2 * k, 0.2 * k, -1.15 * k, -1.0 * k, kCapStart)));
         m.Attach(part, Moved(pod, Translate({sx * 2.7 * k, 0, -0.3 * k})), w);
         wings.push_back(w);
     }
     const auto barrel = [&](const std::string& jointName, const std::string& shootName, V3 at, int parent) {
         const int b = JointAt(m, jointName, parent, Translate(at));
-        Mesh tube = Hull(Frustum(6, 0.24 * k, 0.2 * k, -0.3 * k, 1.6 * k));
+        Mesh tube = Hull(Frustum(6, 0.24 * k, 0.2 * k, -0.3 * k, 1.6 * k, kCapStart));
         tube.Append(Glowing(Frustum(6, 0.3 * k, 0.3 * k, 1.6 * k, 1.9 * k)));
         AttachLocal(m, part, tube, b);
         ShootJoint(m, shootName, b, 1.9 * k);
@@ -129,16 +132,14 @@ Animated Crawler() {
     const int part = m.AddPart(a.name + ".png");
     m.Attach(part, Hull(Ball(6, 4, {1.4, 0.7, 1.6})), body);
     Mesh ridge;
-    ridge.BoxUnit({-0.2, 0.5, -1.2}, {0.2, 0.85, 1.0});
+    ridge.BoxUnit({-0.2, 0.5, -1.2}, {0.2, 0.85, 1.0}, Mesh::kYLo); // foot in the shell
     m.Attach(part, Glowing(ridge), body);
     const int head = m.AddJoint("head", body, {0, 0.1, 1.45});
     Mesh skull = Hull(Ball(6, 3, {0.65, 0.5, 0.6}));
     m.Attach(part, Moved(skull, Translate({0, 0.1, 1.45})), head);
-    for (double sx : {-0.28, 0.28}) {
-        Mesh e;
-        e.BoxUnit({sx - 0.12, 0.2, 1.9}, {sx + 0.12, 0.38, 2.08});
-        m.Attach(part, Glowing(e), head);
-    }
+    Mesh visor; // one glowing band across the face: two eyes would be less than a pixel each
+    visor.BoxUnit({-0.4, 0.2, 1.9}, {0.4, 0.38, 2.08});
+    m.Attach(part, Glowing(visor), head);
     std::vector<int> hips, knees;
     int n = 0;
     for (double sz : {1.0, -1.0})
@@ -146,16 +147,17 @@ Animated Crawler() {
             const V3 hipAt{sx * 1.1, 0, sz * 0.7};
             const V3 out = Normalized(V3(sx, 0.75, sz * 0.35));
             const int hip = JointAt(m, "leg_" + std::to_string(n), body, ZAlong(out, hipAt));
-            AttachLocal(m, part, Hull(Frustum(4, 0.2, 0.14, 0, 1.3)), hip);
+            // Legs open where they meet the shell and the foot.
+            AttachLocal(m, part, Hull(Frustum(4, 0.2, 0.14, 0, 1.3, 0)), hip);
             const V3 kneeAt = hipAt + out * 1.3;
             const int knee = JointAt(m, "foot_" + std::to_string(n), hip, ZAlong(Normalized(V3(sx * 0.45, -1, sz * 0.2)), kneeAt));
-            AttachLocal(m, part, Glowing(Frustum(4, 0.15, 0, 0, 1.75)), knee);
+            AttachLocal(m, part, Glowing(Frustum(4, 0.15, 0, 0, 1.75, 0)), knee);
             hips.push_back(hip);
             knees.push_back(knee);
             ++n;
         }
     const int sting = m.AddJoint("stinger", head, {0, 0.45, 0.1}, AxisAngle({1, 0, 0}, -0.5));
-    AttachLocal(m, part, Glowing(Frustum(4, 0.12, 0, 0, 0.8)), sting);
+    AttachLocal(m, part, Glowing(Frustum(4, 0.12, 0, 0, 0.8, 0)), sting);
     ShootJoint(m, "shoot_0", sting, 0.8);
     // Each leg lifts about the axis across it (its local x); the knee bends the other way.
     const auto pose = [&](double lower, double tread, double bend, double nod) {

@@ -41,18 +41,19 @@ Mesh Laser() {
     body.BoxUnit({-0.6, -0.5, -1.8}, {0.6, 0.6, 0.6});
     m.Append(Hull(body));
     Mesh grip;
-    grip.BoxUnit({-0.4, -1.9, -1.5}, {0.4, -0.5, -0.6});
+    grip.BoxUnit({-0.4, -1.9, -1.5}, {0.4, -0.5, -0.6}, Mesh::kYHi); // against the body
     m.Append(Hull(grip));
-    m.Append(Hull(Frustum(6, 0.35, 0.3, 0.6, 2.6)));
-    for (double z : {1.0, 1.6, 2.2}) m.Append(Glowing(Moved(Ring(6, 0.3, 0.6, 0.25), Translate({0, 0, z}))));
-    m.Append(Glowing(Frustum(6, 0.2, 0.2, 2.6, 2.8)));
+    // Ends and faces inside another part are left out.
+    m.Append(Hull(Frustum(6, 0.35, 0.3, 0.6, 2.6, kCapEnd)));
+    for (double z : {1.0, 1.6, 2.2}) m.Append(Glowing(Moved(Ring(6, 0.3, 0.6, 0.25, false), Translate({0, 0, z}))));
+    m.Append(Glowing(Frustum(6, 0.2, 0.2, 2.6, 2.8, kCapEnd)));
     return m;
 }
 
 // One rocket along +z: body, nose and a glowing band.
 Mesh OneRocket(V3 at, double len) {
-    Mesh m = Hull(Frustum(6, 0.42, 0.42, -len / 2, len / 2 - 0.8));
-    m.Append(Hull(Frustum(6, 0.42, 0, len / 2 - 0.8, len / 2)));
+    Mesh m = Hull(Frustum(6, 0.42, 0.42, -len / 2, len / 2 - 0.8, kCapStart));
+    m.Append(Hull(Frustum(6, 0.42, 0, len / 2 - 0.8, len / 2, 0)));
     m.Append(Glowing(Frustum(6, 0.46, 0.46, -0.2, 0.3)));
     m.Apply(Translate(at));
     return m;
@@ -78,8 +79,8 @@ Mesh Launcher() {
     block.BoxUnit({-1.3, -0.9, -1.6}, {1.3, 0.5, 1.2});
     m.Append(Hull(block));
     for (double x : {-0.75, 0.0, 0.75}) {
-        m.Append(Hull(Moved(Frustum(6, 0.36, 0.36, 1.2, 2.6), Translate({x, -0.2, 0}))));
-        m.Append(Glowing(Moved(Frustum(6, 0.24, 0.24, 2.6, 2.7), Translate({x, -0.2, 0}))));
+        m.Append(Hull(Moved(Frustum(6, 0.36, 0.36, 1.2, 2.6, kCapEnd), Translate({x, -0.2, 0}))));
+        m.Append(Glowing(Moved(Frustum(6, 0.24, 0.24, 2.6, 2.7, kCapEnd), Translate({x, -0.2, 0}))));
     }
     Mesh sight;
     sight.BoxUnit({-0.2, 0.5, -0.8}, {0.2, 1.1, 0.6});
@@ -93,8 +94,8 @@ Mesh Beamer() {
     Mesh body;
     body.BoxUnit({-0.7, -0.6, -1.8}, {0.7, 0.6, 0.4});
     m.Append(Hull(body));
-    m.Append(Hull(Frustum(8, 0.5, 1.5, 0.4, 1.3)));
-    m.Append(Hull(Frustum(6, 0.12, 0.12, 1.0, 2.4)));
+    m.Append(Hull(Frustum(8, 0.5, 1.5, 0.4, 1.3, kCapEnd)));
+    m.Append(Hull(Frustum(6, 0.12, 0.12, 1.0, 2.4, 0)));
     m.Append(Glowing(Frustum(6, 0.35, 0.0, 2.4, 3.0)));
     m.Append(Glowing(Moved(Ring(8, 1.2, 1.5, 0.2), Translate({0, 0, 1.3}))));
     return m;

@@ -25,10 +25,19 @@ std::vector<Mesh> Level::SplitBySpace(const Mesh& m) const {
     std::vector<Mesh> parts(spaces.size() + 1);
     for (const Tri& t : m.tris) {
         const V3 c = (t.p[0] + t.p[1] + t.p[2]) * (scale / 3);
-        size_t i = 0;
-        while (i < spaces.size() && !(spaces[i].lo.x - 1 <= c.x && c.x <= spaces[i].hi.x + 1 && spaces[i].lo.y - 1 <= c.y &&
-                                      c.y <= spaces[i].hi.y + 1 && spaces[i].lo.z - 1 <= c.z && c.z <= spaces[i].hi.z + 1))
-            ++i;
+        // The space nearest the triangle's centre (one that holds it is at distance 0).
+        size_t i = spaces.size();
+        double nearest = INFINITY;
+        for (size_t s = 0; s < spaces.size(); ++s) {
+            const Space& b = spaces[s];
+            const double dx = std::max({b.lo.x - c.x, 0.0, c.x - b.hi.x}), dy = std::max({b.lo.y - c.y, 0.0, c.y - b.hi.y}),
+                         dz = std::max({b.lo.z - c.z, 0.0, c.z - b.hi.z});
+            const double d = dx * dx + dy * dy + dz * dz;
+            if (d < nearest) {
+                nearest = d;
+                i = s;
+            }
+        }
         parts[i].tris.push_back(t);
     }
     std::vector<Mesh> out;

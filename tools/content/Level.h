@@ -54,8 +54,9 @@ class Level {
     int AddSpace(V3 lo, V3 hi, int style);
 
     // The mesh cut into one mesh per space (named after the mesh and the space, "_sNN"), each
-    // triangle going to the first space that holds its centre, and the rest under the mesh's own name:
-    // decoration spread over the level is then drawn only where its room can be seen.
+    // triangle going to the first space that holds its centre, or else the nearest one (a level without
+    // spaces keeps the mesh whole, under its own name): decoration spread over the level is then drawn
+    // only where its room can be seen.
     std::vector<Mesh> SplitBySpace(const Mesh& m) const;
 
     // Moves a point by the level's displacement field (identity when there is none).

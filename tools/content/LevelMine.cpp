@@ -196,7 +196,8 @@ void MakeMine(FileStore& fs) {
         Threshold(stripes, {-160, 400, -1560}, {-60, 560, -1560}); // reactor hall into the gate room
         stripes.Box({-145, 0, -555}, {5, 1.5, -485}, 24);          // the floor under the stamps
         stripes.Box({95, 0, -695}, {245, 1.5, -625}, 24);
-        L.AddObject(PutStatic(L, stripes));
+        // One static per space, so that a room draws only its own.
+        for (const Mesh& part : L.SplitBySpace(stripes)) L.AddObject(PutStatic(L, part));
     }
 
     // Ore carts: two shuttles on parallel tracks along the tunnel's floor, in opposite directions.

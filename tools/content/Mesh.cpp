@@ -53,9 +53,10 @@ void Mesh::Box(V3 lo, V3 hi, double texScale, bool inward) {
     }
 }
 
-void Mesh::BoxUnit(V3 lo, V3 hi) {
+void Mesh::BoxUnit(V3 lo, V3 hi, unsigned hidden) {
     const int order[6][2] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}, {2, 0}, {2, 1}};
     for (const auto& o : order) {
+        if (hidden & (1u << (o[0] * 2 + o[1]))) continue;
         V3 c[4];
         FaceCorners(lo, hi, o[0], o[1], c);
         Quad(c[0], c[1], c[2], c[3]);

@@ -35,8 +35,10 @@ struct Mesh {
     void Triangle(V3 a, V3 b, V3 c, V2 ta = {0, 0}, V2 tb = {1, 0}, V2 tc = {0, 1});
     // Axis-aligned box, faces outward (or inward: seen from inside), planar-mapped.
     void Box(V3 lo, V3 hi, double texScale, bool inward = false);
-    // Box whose six faces each show the whole texture once.
-    void BoxUnit(V3 lo, V3 hi);
+    // Box whose six faces each show the whole texture once, but for the faces named in `hidden` (by
+    // the bits below): faces that lie inside or against another part are left out.
+    void BoxUnit(V3 lo, V3 hi, unsigned hidden = 0);
+    static constexpr unsigned kXLo = 1, kXHi = 2, kYLo = 4, kYHi = 8, kZLo = 16, kZHi = 32;
     void Apply(const Frame& f);
     void Append(const Mesh& other);
     // Smallest and largest coordinate on each axis.

@@ -2,12 +2,21 @@
 
 namespace content {
 
-Mesh Frustum(int n, double r0, double r1, double z0, double z1) {
+Mesh Frustum(int n, double r0, double r1, double z0, double z1, unsigned caps) {
     Mesh m;
     const auto P = [&](int i, double r, double z) {
         const double a = 2 * M_PI * i / n;
         return V3(r * std::cos(a), r * std::sin(a), z);
     };
+    const auto Cap = [&](int k) {
+        const double ca = 2 * M_PI * k / n;
+        return V2{0.5 + 0.5 * std::cos(ca), 0.5 + 0.5 * std::sin(ca)};
+    };
+    // Each closed end is a fan of n − 2 triangles from its first corner.
+    for (int k = 1; k + 1 < n; ++k) {
+        if (r0 > 0 && (caps & kCapStart)) m.Triangle(P(0, r0, z0), P(k + 1, r0, z0), P(k, r0, z0), Cap(0), Cap(k + 1), Cap(k));
+        if (r1 > 0 && (caps & kCapEnd)) m.Triangle(P(0, r1, z1), P(k, r1, z1), P(k + 1, r1, z1), Cap(0), Cap(k), Cap(k + 1));
+    }
     for (int i = 0; i < n; ++i) {
         const double u0 = static_cast<double>(i) / n, u1 = static_cast<double>(i + 1) / n;
         const V3 a = P(i, r0, z0), b = P(i + 1, r0, z0), c = P(i + 1, r1, z1), d = P(i, r1, z1);
@@ -17,12 +26,6 @@ Mesh Frustum(int n, double r0, double r1, double z0, double z1) {
             m.Triangle(a, c, d, {(u0 + u1) / 2, 0}, {u1, 1}, {u0, 1});
         else
             m.Quad(a, b, c, d, {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
-        const auto Cap = [&](int k) {
-            const double ca = 2 * M_PI * k / n;
-            return V2{0.5 + 0.5 * std::cos(ca), 0.5 + 0.5 * std::sin(ca)};
-        };
-        if (r0 > 0) m.Triangle({0, 0, z0}, b, a, {0.5, 0.5}, Cap(i + 1), Cap(i));
-        if (r1 > 0) m.Triangle({0, 0, z1}, d, c, {0.5, 0.5}, Cap(i), Cap(i + 1));
     }
     return m;
 }
@@ -50,7 +53,7 @@ Mesh Ball(int slices, int stacks, V3 r) {
     return m;
 }
 
-Mesh Ring(int n, double inner, double outer, double thick) {
+Mesh Ring(int n, double inner, double outer, double thick, bool innerFace) {
     Mesh m;
     const double h = thick / 2;
     const auto P = [&](int i, double r, double z) {
@@ -60,7 +63,8 @@ Mesh Ring(int n, double inner, double outer, double thick) {
     for (int i = 0; i < n; ++i) {
         const double u0 = static_cast<double>(i) / n, u1 = static_cast<double>(i + 1) / n;
         m.Quad(P(i, outer, -h), P(i + 1, outer, -h), P(i + 1, outer, h), P(i, outer, h), {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
-        m.Quad(P(i + 1, inner, -h), P(i, inner, -h), P(i, inner, h), P(i + 1, inner, h), {u1, 0}, {u0, 0}, {u0, 1}, {u1, 1});
+        if (innerFace)
+            m.Quad(P(i + 1, inner, -h), P(i, inner, -h), P(i, inner, h), P(i + 1, inner, h), {u1, 0}, {u0, 0}, {u0, 1}, {u1, 1});
         m.Quad(P(i, inner, h), P(i, outer, h), P(i + 1, outer, h), P(i + 1, inner, h), {u0, 0}, {u0, 1}, {u1, 1}, {u1, 0});
         m.Quad(P(i + 1, inner, -h), P(i + 1, outer, -h), P(i, outer, -h), P(i, inner, -h), {u1, 0}, {u1, 1}, {u0, 1}, {u0, 0});
     }
