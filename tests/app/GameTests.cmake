@@ -18,7 +18,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${game_xml}")
 file(STRINGS "${game_xml}" level_lines REGEX "<level name=\"[^\"]+\"")
 set(game_rows "first_start|FirstStart|900|100" "pointer_bordered|PointerOnABorderedScreen|600|1"
               "three_deaths|ThreeDeathsEndTheGame|900|10" "short_session|ShortSession|900|10"
-              "boss_gate|TheBossGuardsTheArenaGate|900|10")
+              "boss_gate|TheBossGuardsTheArenaGate|900|10" "mine_touch|AMineOnTheShipLeavesTimeToAct|900|10")
 foreach(line IN LISTS level_lines)
   string(REGEX REPLACE ".*<level name=\"([^\"]+)\".*" "\\1" level "${line}")
   list(APPEND game_rows "level_${level}|Campaign|1800|50|${level}")

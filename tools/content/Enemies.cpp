@@ -213,9 +213,10 @@ void MakeEnemies(FileStore& fs) {
     }
 
     // The mine is drawn to the ship and stays on it once there: every contact report (about two a
-    // tick) costs energy, so its touch is light, leaving about ten seconds to find it (it rests
-    // where the ship hides it, under the console), shoot it or fly clear.
-    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.0008, "magnet", "", mine.name));
+    // tick) costs energy, so its touch is light, leaving about twenty seconds to find it (it circles
+    // close around the cockpit and rests where the ship hides it, under the console), back off,
+    // shoot it or fly clear. Played, ten seconds were not enough to find it the first time.
+    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.0004, "magnet", "", mine.name));
     fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.01, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
     fs.Put("enemy/crawler_00a.xml", EnemyXml("crawler_00a", "normal", 0.5, 0.02, "move_random", "", crawler.name));
     fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 6.0, 0.03, "orient_and_shoot", "boss_lazer_00a.xml", boss.name));
