@@ -692,8 +692,8 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
 }
 
 // A mine that reaches the hovering ship and stays on it (it is drawn to the ship) wears the energy
-// down, but slowly enough to find it and shoot it or fly clear: at least sixteen seconds from its first
-// touch.
+// down, but slowly enough to find it and shoot it or fly clear: at least twenty-five seconds from its
+// first touch.
 TEST_F(GameTest, AMineOnTheShipLeavesTimeToAct) {
     Start();
     Game& g = *game;
@@ -708,7 +708,7 @@ TEST_F(GameTest, AMineOnTheShipLeavesTimeToAct) {
     ASSERT_TRUE(Until([&] { return g.World().player->energy < 1; }, 60 * 20)) << "the mine never came";
     int ticks = 0;
     Until([&] { return ++ticks, !InPlay(); }, 60 * 40);
-    EXPECT_GE(ticks, 960) << "the mine ended the life " << ticks << " ticks after its first touch";
+    EXPECT_GE(ticks, 1500) << "the mine ended the life " << ticks << " ticks after its first touch";
 }
 
 // The arena's gate cannot be reached while the boss lives: from before the door to the gate's alcove,

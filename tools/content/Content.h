@@ -18,5 +18,8 @@ void MakeSounds(FileStore& fs);
 void MakeEnemies(FileStore& fs);
 // Pickups: their models and descriptions.
 void MakeItems(FileStore& fs);
+// The radius of the glowing hoops around a key, in world units: the levels give a key a pickup
+// volume as large, so a ship flying through the hoops takes it.
+constexpr double kKeyHaloRadius = 16;
 
 } // namespace content

@@ -212,11 +212,12 @@ void MakeEnemies(FileStore& fs) {
         PutAnimated(fs, *a, "enemy");
     }
 
-    // The mine is drawn to the ship and stays on it once there: every contact report (about two a
-    // tick) costs energy, so its touch is light, leaving about twenty seconds to find it (it circles
+    // The mine is drawn to the ship and stays on it once there: every contact report (two to four a
+    // tick) costs energy, so its touch is light, leaving about half a minute to find it (it circles
     // close around the cockpit and rests where the ship hides it, under the console), back off,
-    // shoot it or fly clear. Played, ten seconds were not enough to find it the first time.
-    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.0004, "magnet", "", mine.name));
+    // shoot it or fly clear. Played, ten seconds were not enough to find it the first time, and
+    // twelve were not enough to get clear of the hall's chained mines.
+    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.00015, "magnet", "", mine.name));
     fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.01, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
     fs.Put("enemy/crawler_00a.xml", EnemyXml("crawler_00a", "normal", 0.5, 0.02, "move_random", "", crawler.name));
     fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 6.0, 0.03, "orient_and_shoot", "boss_lazer_00a.xml", boss.name));

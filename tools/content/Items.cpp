@@ -26,12 +26,14 @@ Material ItemMat(const std::string& name, const std::string& texture, V3 glow) {
     return m;
 }
 
-// One OBJ model with its library under model/<name>/, textured with tex/<name>.png.
-void PutObj(FileStore& fs, const std::string& name, Mesh m, V3 glow) {
-    m.name = name;
-    m.material = "m_" + name;
-    fs.Put("model/" + name + "/" + name + ".obj", WriteObj(name + ".mtl", {m}));
-    fs.Put("model/" + name + "/" + name + ".mtl", WriteMtl({ItemMat(m.material, name + ".png", glow)}));
+// One OBJ model with its library under model/<name>/, textured with tex/<name>.png: the model
+// `name` itself, or a second part of it written as `name` + `part`.
+void PutObj(FileStore& fs, const std::string& name, Mesh m, V3 glow, const std::string& part = "") {
+    const std::string file = name + part;
+    m.name = file;
+    m.material = "m_" + file;
+    fs.Put("model/" + name + "/" + file + ".obj", WriteObj(file + ".mtl", {m}));
+    fs.Put("model/" + name + "/" + file + ".mtl", WriteMtl({ItemMat(m.material, name + ".png", glow)}));
 }
 
 // A hand laser: a body with a grip, a barrel along +z ringed by glowing coils.
@@ -115,6 +117,16 @@ Mesh Charge() {
     return m;
 }
 
+// A key's halo: two glowing hoops crossed on the upright axis, so that a key, small beside the ship,
+// is seen from the far end of a hall whichever way it has turned. It is the item's second mesh: the
+// cockpit's key display shows only the first, the key itself.
+Mesh KeyHalo() {
+    const Mesh hoop = Glowing(Ring(16, kKeyHaloRadius - 3, kKeyHaloRadius, 2, false));
+    Mesh m = hoop;
+    m.Append(Moved(hoop, ZAlong({1, 0, 0}, {0, 0, 0})));
+    return m;
+}
+
 // A key upright in the xy plane: a ring bow on top, a shaft down and two teeth.
 Mesh Key() {
     Mesh m = Glowing(Moved(Ring(10, 2.0, 3.4, 1.0), Translate({0, 3.6, 0})));
@@ -159,9 +171,11 @@ std::string ItemXml(const std::string& name, const std::string& attributes, cons
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent -->\n<item name=\"" + name + "\"" +
            attributes + ">\n  " + look + "\n</item>\n";
 }
-std::string MeshLook(const std::string& model) {
-    return "<mesh sub_dir=\"" + model + "\" file_name=\"" + model + ".obj\"/>";
+std::string MeshLook(const std::string& model, const std::string& part = "") {
+    return "<mesh sub_dir=\"" + model + "\" file_name=\"" + model + part + ".obj\"/>";
 }
+// A key: the key first (the cockpit shows that one), then its halo.
+std::string KeyLook(const std::string& model) { return MeshLook(model) + "\n  " + MeshLook(model, "_halo"); }
 
 } // namespace
 
@@ -172,8 +186,10 @@ void MakeItems(FileStore& fs) {
     PutObj(fs, "item_rocket_00a", Moved(RocketPack(), big), {0.15, 0.08, 0.02});
     PutObj(fs, "item_charge_00a", Moved(Charge(), big), {0.25, 0.08, 0.04});
     PutObj(fs, "item_launcher_00a", Moved(Launcher(), big), {0.15, 0.08, 0.02});
-    PutObj(fs, "item_key_0_00a", Key(), {0.45, 0.32, 0.0});
-    PutObj(fs, "item_key_1_00a", Key(), {0.0, 0.35, 0.45});
+    for (const auto& [key, glow] : {std::pair{"item_key_0_00a", V3{0.45, 0.32, 0.0}}, {"item_key_1_00a", V3{0.0, 0.35, 0.45}}}) {
+        PutObj(fs, key, Key(), glow);
+        PutObj(fs, key, KeyHalo(), glow, "_halo");
+    }
     Animated cell = EnergyCell();
     ScaleAnimated(cell, kItemScale);
     PutAnimated(fs, cell, "item");
@@ -191,13 +207,13 @@ void MakeItems(FileStore& fs) {
                                           MeshLook("item_charge_00a")));
     fs.Put("item/energy_00b.xml", ItemXml("energy_00b", " type=\"energy\" energy=\"0.5\" rotation_y_speed=\"0.5\"",
                                           "<animation file_name=\"" + cell.name + "_anim.xml\"/>"));
-    fs.Put("item/key_1_00b.xml", ItemXml("key_1_00b", " type=\"key\" key=\"1\" cycle_duration=\"15\" rotation_y_speed=\"0.5\"", MeshLook("item_key_1_00a")));
+    fs.Put("item/key_1_00b.xml", ItemXml("key_1_00b", " type=\"key\" key=\"1\" cycle_duration=\"15\" rotation_y_speed=\"0.5\"", KeyLook("item_key_1_00a")));
     fs.Put("item/rockets_00a.xml", ItemXml("rockets_00a", " type=\"ammo\" weapon_name=\"rocket_std\" ammo=\"8\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",
                                            MeshLook("item_rocket_00a")));
     fs.Put("item/energy_00a.xml", ItemXml("energy_00a", " type=\"energy\" energy=\"0.25\" cycle_duration=\"20\" rotation_y_speed=\"0.5\"",
                                           "<animation file_name=\"" + cell.name + "_anim.xml\"/>"));
-    fs.Put("item/key_0_00a.xml", ItemXml("key_0_00a", " type=\"key\" key=\"0\" rotation_y_speed=\"0.5\"", MeshLook("item_key_0_00a")));
-    fs.Put("item/key_1_00a.xml", ItemXml("key_1_00a", " type=\"key\" key=\"1\" rotation_y_speed=\"0.5\"", MeshLook("item_key_1_00a")));
+    fs.Put("item/key_0_00a.xml", ItemXml("key_0_00a", " type=\"key\" key=\"0\" rotation_y_speed=\"0.5\"", KeyLook("item_key_0_00a")));
+    fs.Put("item/key_1_00a.xml", ItemXml("key_1_00a", " type=\"key\" key=\"1\" rotation_y_speed=\"0.5\"", KeyLook("item_key_1_00a")));
 }
 
 } // namespace content

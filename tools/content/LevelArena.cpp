@@ -234,7 +234,7 @@ void MakeArena(FileStore& fs) {
     L.AddObject(Item(L, "item_charge_arena", "charge_00a.xml", {-60, 60, -1240}));
     L.AddObject(Item(L, "item_boss_prize", "energy_00b.xml", {70, 110, -1170}));
     // Loot shows where its holder dies; until then it is hidden here, over the arena's middle.
-    L.AddObject(Item(L, "item_boss_key", "key_1_00a.xml", {60, 80, -1170}));
+    L.AddObject(KeyItem(L, "item_boss_key", "key_1_00a.xml", {60, 80, -1170}));
 
     // The guard hall: two gunships high at the far side facing the way in, a mine, and a pair of
     // crawlers hinged together that tumble about as one.

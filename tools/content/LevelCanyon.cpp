@@ -76,7 +76,7 @@ void MakeCanyon(FileStore& fs) {
             Level::Object o = Static(crystals.name);
             o.frame = Translate(c.at);
             o.render = "outline";
-            o.params.push_back({"collision_damage", 0.08});
+            o.params.push_back({"collision_damage", 0.04});
             L.AddObject(o);
         }
     }
@@ -143,7 +143,7 @@ void MakeCanyon(FileStore& fs) {
     L.AddObject(Item(L, "item_energy_cave", "energy_00b.xml", {-282, 60, -110}));
     // Rockets early in the canyon, the cyan key in the cave on the way to the gate.
     L.AddObject(Item(L, "item_rockets", "rockets_00a.xml", {0, 40, -80}));
-    L.AddObject(Item(L, "item_key_1", "key_1_00b.xml", {-282, 45, -45}));
+    L.AddObject(KeyItem(L, "item_key_1", "key_1_00b.xml", {-282, 45, -45}));
     // A gunship at the first bend faces the player flying in; it carries the rocket launcher, which
     // falls where it dies. A crawler hops about the second reach below the way.
     L.AddObject(Item(L, "item_launcher", "launcher_00b.xml", {15, 90, -128}));

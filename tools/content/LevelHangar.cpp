@@ -21,6 +21,7 @@ void MakeHangar(FileStore& fs) {
     L.AddMaterial(Mat("m_crateblue_00a", "crate_blue_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
     L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
+    L.AddMaterial(Mat("m_arrow_00a", "light_00a.png", {0.3, 1.0, 0.4}, {0.15, 0.7, 0.25}));
     L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
     L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
@@ -82,11 +83,22 @@ void MakeHangar(FileStore& fs) {
         Mesh amber = frame(-240, -40, -10, 10, 50);
         amber.name = "hangar_00a_stripes";
         amber.material = "m_hazard_00a";
-        // Down a corridor a door in its side wall is seen edge on: a green panel on the end wall
-        // beside it shows the way from the corridor's far end.
-        exits.BoxUnit({98.5, 10, -150}, {100, 50, -128});
-        exits.BoxUnit({98.5, 10, -290}, {100, 50, -268});
-        exits.BoxUnit({-40, 100, -340}, {-38.5, 140, -318});
+        // Down a corridor a door in its side wall is seen edge on: a glowing green arrow on the end
+        // wall beside it points the way from the corridor's far end. It is no frame, so it is not
+        // taken for a door: a stepped head at the door's side and a shaft, on the wall from x0 to x1.
+        Mesh arrows;
+        arrows.name = "hangar_00a_exit_arrows";
+        arrows.material = "m_arrow_00a";
+        const auto arrow = [&arrows](double x0, double x1, double zTip, double y) {
+            for (int k = 0; k < 4; ++k)
+                arrows.BoxUnit({x0, y - 3 - 3 * k, zTip + 3 * k}, {x1, y + 3 + 3 * k, zTip + 3 * k + 3});
+            arrows.BoxUnit({x0, y - 4, zTip + 12}, {x1, y + 4, zTip + 22});
+        };
+        arrow(98.5, 100, -149, 30);
+        arrow(98.5, 100, -289, 30);
+        arrow(-40, -38.5, -339, 120);
+        L.PutMesh(arrows);
+        L.AddObject(Static(arrows.name));
         L.PutMesh(exits);
         L.AddObject(Static(exits.name));
         L.PutMesh(amber);
@@ -123,7 +135,7 @@ void MakeHangar(FileStore& fs) {
         Level::Object o = Static(coil.name);
         o.frame = Translate({45, 0, -235});
         o.render = "outline";
-        o.params.push_back({"collision_damage", 0.08});
+        o.params.push_back({"collision_damage", 0.04});
         L.AddObject(o);
     }
     // Crates to push around.
@@ -175,7 +187,7 @@ void MakeHangar(FileStore& fs) {
     // Pickups on the way: the laser in the start bay, the amber key in the corridor (seen before its
     // door), energy in the hall's corner and in the corridor behind the amber door.
     L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {-17, 30, -60}));
-    L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {30, 30, -130}));
+    L.AddObject(KeyItem(L, "item_key_0", "key_0_00a.xml", {30, 30, -130}));
     L.AddObject(Item(L, "item_energy", "energy_00a.xml", {30, 30, -270}));
     L.AddObject(Item(L, "item_energy_hall", "energy_00a.xml", {85, 20, -180}));
     // The amber door: a slab in the frame in the hall's south-west corner. With key 0, waiting in

@@ -1,4 +1,5 @@
 #include "LevelKit.h"
+#include "Content.h"
 
 namespace content {
 
@@ -113,13 +114,13 @@ Level::Object Dynamic(const std::string& name, const std::string& mesh, const Fr
 
 // A pickup at `at`: the item file says what it is and how it looks; the level's box (not drawn) is
 // its pickup volume.
-Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at) {
-    const std::string mesh = L.name + "_pickup";
+Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at, double half) {
+    const std::string mesh = L.name + "_pickup" + (half == 9 ? "" : "_" + Num(half));
     if (!L.HasMesh(mesh)) {
         Mesh box;
         box.name = mesh;
         box.material = "m_panel_00a";
-        const double h = 9 / L.scale; // the box is in world units, whatever the level's scale
+        const double h = half / L.scale; // the box is in world units, whatever the level's scale
         box.BoxUnit({-h, -h, -h}, {h, h, h});
         L.PutMesh(box);
     }
@@ -130,6 +131,10 @@ Level::Object Item(Level& L, const std::string& name, const std::string& file, V
     o.mesh = mesh;
     o.frame = Translate(at);
     return o;
+}
+
+Level::Object KeyItem(Level& L, const std::string& name, const std::string& file, V3 at) {
+    return Item(L, name, file, at, kKeyHaloRadius);
 }
 
 // The level end: the glowing membrane that is seen (sheet(0)), and the same sheet again, invisible and

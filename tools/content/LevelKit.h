@@ -38,8 +38,10 @@ Level::Object Static(const std::string& name, Frame f = {});
 // A loose object moved by the physics (a crate), showing `mesh`.
 Level::Object Dynamic(const std::string& name, const std::string& mesh, const Frame& f, double mass);
 // A pickup at `at`: the item file (item/<file>) says what it is and how it looks; the level's box
-// (not drawn, 18 units across) is its pickup volume.
-Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at);
+// (not drawn, 2 × `half` units across) is its pickup volume.
+Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at, double half = 9);
+// A key at `at`: its pickup volume fills the hoops of its halo, so flying through them takes it.
+Level::Object KeyItem(Level& L, const std::string& name, const std::string& file, V3 at);
 // The level's end: a glowing membrane and the invisible trigger sheet at the same place.
 void GateVolume(Level& L, const std::string& name, const std::function<Mesh(double)>& sheet);
 // An enemy (enemy/<file>) with a box body of half extents `half`, placed by `f`, of mass `mass`.

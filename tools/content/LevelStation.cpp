@@ -197,13 +197,13 @@ void MakeStation(FileStore& fs) {
     // behind the amber door; a laser charge under the sweeper and one in the upper corridor; energy
     // and the cyan key in the vault; energy before the gate.
     L.AddObject(Item(L, "item_lazer", "lazer_00a.xml", {-40, 100, -150}));
-    L.AddObject(Item(L, "item_key_0", "key_0_00a.xml", {220, 130, -690}));
+    L.AddObject(KeyItem(L, "item_key_0", "key_0_00a.xml", {220, 130, -690}));
     L.AddObject(Item(L, "item_energy_hall", "energy_00a.xml", {-110, 110, -590}));
     L.AddObject(Item(L, "item_charge_sweeper", "charge_00a.xml", {120, 40, -600}));
     L.AddObject(Item(L, "item_energy_corridor", "energy_00a.xml", {60, 90, -810}));
     L.AddObject(Item(L, "item_charge_upper", "charge_00a.xml", {0, 370, -960}));
     L.AddObject(Item(L, "item_energy_vault", "energy_00b.xml", {210, 385, -1350}));
-    L.AddObject(Item(L, "item_key_1", "key_1_00a.xml", {210, 380, -1410}));
+    L.AddObject(KeyItem(L, "item_key_1", "key_1_00a.xml", {210, 380, -1410}));
     L.AddObject(Item(L, "item_energy_dome", "energy_00a.xml", {-100, 400, -1520}));
 
     // The amber door closes the hall's south-west corner: with key 0, waiting in front of it slides
