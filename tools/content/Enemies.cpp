@@ -218,7 +218,11 @@ void MakeEnemies(FileStore& fs) {
     // shoot it or fly clear. Played, ten seconds were not enough to find it the first time, and
     // twelve were not enough to get clear of the hall's chained mines.
     fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.00015, "magnet", "", mine.name));
-    fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.01, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
+    // Touch hurts on every one of those reports too. The station hall's gunship, dragged into the
+    // ship by its chained mines, took 0.3 of the energy in a brush at 0.01; at 0.002 a brush costs
+    // a few hundredths. (A crawler lighter than 0.02 does not shove the ship clear when it comes to
+    // rest against it: the arena's hinged pair then holds the ship in the arena's doorway.)
+    fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.002, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
     fs.Put("enemy/crawler_00a.xml", EnemyXml("crawler_00a", "normal", 0.5, 0.02, "move_random", "", crawler.name));
     fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 6.0, 0.03, "orient_and_shoot", "boss_lazer_00a.xml", boss.name));
 
