@@ -58,11 +58,11 @@ void Threshold(Mesh& m, V3 lo, V3 hi) {
 }
 
 // A burning, outlined piece of the level: the mesh placed at `at`, hurting on every touch.
-void Burning(Level& L, const std::string& name, const std::string& mesh, V3 at, double damage) {
+void Burning(Level& L, const std::string& name, const std::string& mesh, V3 at) {
     Level::Object o = Static(mesh, Translate(at));
     o.name = name;
     o.render = "outline";
-    o.params.push_back({"collision_damage", damage});
+    o.params.push_back({"collision_damage", kBurnDamage});
     L.AddObject(o);
 }
 
@@ -84,7 +84,7 @@ void MoltenFloor(Level& L, const std::string& name, V2 lo, V2 hi) {
         for (double z = lo.v + tile / 2; z < hi.v; z += tile) {
             Level::Object o = Static(mesh, Translate({x, -12, z}));
             o.name = name + "_" + std::to_string(n++);
-            o.params.push_back({"collision_damage", 0.1});
+            o.params.push_back({"collision_damage", kBurnDamage});
             L.AddObject(o);
         }
 }
@@ -235,7 +235,7 @@ void MakeMine(FileStore& fs) {
             const std::vector<V3> points = Loop(Stamp({s.x, 240, s.z}, {s.x, 100, s.z}), s.phase);
             L.AddCurve(name, points);
             Level::Object o = CurveMover(name, stamp.name, name, points.front(), 1.0);
-            o.params.push_back({"collision_damage", 0.15});
+            o.params.push_back({"collision_damage", kBurnDamage});
             L.AddObject(o);
         }
         MoltenFloor(L, "trough", {-90, -620}, {210, -560});
@@ -259,7 +259,7 @@ void MakeMine(FileStore& fs) {
             const std::vector<V3> points = Loop(Swing({l.x, 300, -1020}, 120, 40), l.phase);
             L.AddCurve(name, points);
             Level::Object m = CurveMover(name, ladle.name, name, points.front(), 0.7);
-            m.params.push_back({"collision_damage", 0.12});
+            m.params.push_back({"collision_damage", kBurnDamage});
             L.AddObject(m);
         }
     }
@@ -282,12 +282,12 @@ void MakeMine(FileStore& fs) {
         L.PutMesh(rod);
         int n = 0;
         for (double y : {300.0, 400.0, 500.0, 600.0})
-            Burning(L, "core_" + std::to_string(n++), core.name, {50, y, -1440}, 0.15);
+            Burning(L, "core_" + std::to_string(n++), core.name, {50, y, -1440});
         n = 0;
         for (double x : {-92.0, 92.0})
             for (double z : {-60.0, 60.0})
                 for (double y : {315.0, 445.0})
-                    Burning(L, "rod_" + std::to_string(n++), rod.name, {50 + x, y, -1440 + z}, 0.12);
+                    Burning(L, "rod_" + std::to_string(n++), rod.name, {50 + x, y, -1440 + z});
         L.PutMesh(Fan("mine_00a_turbine", "m_fan_00a", 70, 18, 4));
         Level::Object t;
         t.kind = "object_kinematic";

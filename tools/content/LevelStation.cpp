@@ -134,7 +134,7 @@ void MakeStation(FileStore& fs) {
         arm.Box({-100, -10, -10}, {100, 10, 10}, 16);
         L.PutMesh(arm);
         Level::Object o = Rotor("hall_sweeper", arm.name, ZAlong({0, 1, 0}, {60, 60, -600}), 0.9);
-        o.params.push_back({"collision_damage", 0.12});
+        o.params.push_back({"collision_damage", kBurnDamage});
         L.AddObject(o);
     }
     // Fans turning in the hall's side walls and under the reactor's ceiling.
@@ -165,7 +165,7 @@ void MakeStation(FileStore& fs) {
         L.PutMesh(core);
         Level::Object o = Static(core.name, Translate({150, 160, -1120}));
         o.render = "outline";
-        o.params.push_back({"collision_damage", 0.12});
+        o.params.push_back({"collision_damage", kBurnDamage});
         L.AddObject(o);
     }
     // The dome's pylon, rising out of sight between the way in and the gate.
