@@ -22,6 +22,8 @@ void MakeHangar(FileStore& fs) {
     L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
     L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
     L.AddMaterial(Mat("m_arrow_00a", "light_00a.png", {0.3, 1.0, 0.4}, {0.15, 0.7, 0.25}));
+    L.AddMaterial(Mat("m_lamp_amber_00a", "light_00a.png", {1, 0.8, 0.4}, {1.0, 0.6, 0.1}));
+    L.AddMaterial(Mat("m_door_amber_00a", "item_key_0_00a.png", {1, 0.9, 0.6}, {0.45, 0.3, 0.0}));
     L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
     L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
@@ -68,8 +70,10 @@ void MakeHangar(FileStore& fs) {
         for (double y = 20; y < 140; y += 35) lamps.BoxUnit({98.5, y, -332}, {100, y + 15, -308});
         AddDecor(L, lamps);
     }
-    // Every way on is framed in green light, the amber door in amber stripes: a frame 4 units wide on
-    // the wall z = `wall` a door is seen from (its +z side), around the opening [x0, x1] x [y0, y1].
+    // Every way on is framed in green light, the amber door in the amber key's light as the station
+    // frames its key doors (where yellow and black stripes mark the plain way on): a frame 4 units
+    // wide on the wall z = `wall` a door is seen from (its +z side), around the opening [x0, x1] x
+    // [y0, y1].
     {
         const auto frame = [](double wall, double x0, double x1, double y0, double y1) {
             return GateFrame(2, wall, wall + 1.5, x0 - 4, x1 + 4, y0 - 4, y1 + 4, x0, x1, y0, y1, 16);
@@ -81,8 +85,8 @@ void MakeHangar(FileStore& fs) {
         exits.name = "hangar_00a_exit_marks";
         exits.material = "m_pad_00a";
         Mesh amber = frame(-240, -40, -10, 10, 50);
-        amber.name = "hangar_00a_stripes";
-        amber.material = "m_hazard_00a";
+        amber.name = "hangar_00a_marks_amber";
+        amber.material = "m_lamp_amber_00a";
         // Down a corridor a door in its side wall is seen edge on: a glowing green arrow on the end
         // wall beside it points the way from the corridor's far end. It is no frame, so it is not
         // taken for a door: a stepped head at the door's side and a shaft, on the wall from x0 to x1.
@@ -195,7 +199,7 @@ void MakeHangar(FileStore& fs) {
     {
         Mesh door;
         door.name = "hangar_00a_door";
-        door.material = "m_hazard_00a";
+        door.material = "m_door_amber_00a";
         door.Box({-15, -20, -1}, {15, 20, 1}, 16);
         L.PutMesh(door);
         SlidingDoor(L, "amber_door", door.name, {-25, 30, -245}, {-25, 72, -245}, 0, {-40, 0, -240}, {0, 60, -214});
