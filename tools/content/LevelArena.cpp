@@ -58,7 +58,7 @@ void MakeArena(FileStore& fs) {
     L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
     L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));
     L.AddMaterial(Mat("m_panel_00a", "panel_00a.png", {0.9, 0.9, 0.95}));
-    L.AddMaterial(Mat("m_door_cyan_00a", "item_key_1_00a.png", {0.6, 0.95, 1.0}, {0.0, 0.35, 0.45}));
+    L.AddMaterial(KeyDoorMat(1));
 
     const int dock = L.AddStyle({"m_flag_00a", "m_bronze_00a", "m_bronze_00a"});
     const int corridor = L.AddStyle({"m_flag_00a", "m_stone_00a", "m_bronze_00a"});

@@ -22,8 +22,8 @@ void MakeHangar(FileStore& fs) {
     L.AddMaterial(Mat("m_pad_00a", "pad_00a.png", {1, 1, 1}, {0.2, 0.5, 0.25}));
     L.AddMaterial(Mat("m_beam_00a", "beam_00a.png", {1, 1, 1}, {0.6, 1.0, 0.6}));
     L.AddMaterial(Mat("m_arrow_00a", "light_00a.png", {0.3, 1.0, 0.4}, {0.15, 0.7, 0.25}));
-    L.AddMaterial(Mat("m_lamp_amber_00a", "light_00a.png", {1, 0.8, 0.4}, {1.0, 0.6, 0.1}));
-    L.AddMaterial(Mat("m_door_amber_00a", "item_key_0_00a.png", {1, 0.9, 0.6}, {0.45, 0.3, 0.0}));
+    L.AddMaterial(KeyLampMat(0));
+    L.AddMaterial(KeyDoorMat(0));
     L.AddMaterial(Mat("m_fan_00a", "fan_00a.png", {1, 1, 1}));
     L.AddMaterial(Mat("m_gate_00a", "gate_00a.png", {1, 1, 1}, {0.5, 0.9, 1.0}));
     L.AddMaterial(Mat("m_gateframe_00a", "gate_frame_00a.png", {0.8, 0.95, 1.0}, {0.15, 0.35, 0.45}));

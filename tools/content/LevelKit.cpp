@@ -14,6 +14,16 @@ Material Mat(const std::string& name, const std::string& texture, V3 kd, V3 ke, 
     return m;
 }
 
+Material KeyDoorMat(int key) {
+    return key == 0 ? Mat("m_door_amber_00a", "item_key_0_00a.png", {1, 0.9, 0.6}, {0.45, 0.3, 0.0})
+                    : Mat("m_door_cyan_00a", "item_key_1_00a.png", {0.6, 0.95, 1.0}, {0.0, 0.35, 0.45});
+}
+
+Material KeyLampMat(int key) {
+    return key == 0 ? Mat("m_lamp_amber_00a", "light_00a.png", {1, 0.8, 0.4}, {1.0, 0.6, 0.1})
+                    : Mat("m_lamp_cyan_00a", "light_00a.png", {0.5, 1, 1}, {0.15, 0.8, 1.0});
+}
+
 // A box column whose side faces show the texture once around and once from bottom to top, with the
 // top face first (a trigger's first face is its launch direction).
 Mesh Column(V3 lo, V3 hi) {

@@ -16,6 +16,10 @@
 namespace content {
 
 Material Mat(const std::string& name, const std::string& texture, V3 kd, V3 ke = {0, 0, 0}, double d = 1.0);
+// The colours of the doors that key `key` opens (0 amber, 1 cyan), the same in every level: the door
+// itself on the key's own texture, and the lamps that frame it.
+Material KeyDoorMat(int key);
+Material KeyLampMat(int key);
 
 // A box column whose side faces show the texture once around and once from bottom to top, with the
 // top face first (a trigger's first face is its launch direction).

@@ -19,10 +19,10 @@ void MakeStation(FileStore& fs) {
     L.AddMaterial(Mat("m_reactor_00a", "panel_warm_00a.png", {0.95, 0.6, 0.55}, {0.06, 0.01, 0.0}));
     L.AddMaterial(Mat("m_vault_00a", "panel_00a.png", {0.55, 0.85, 0.95}, {0.0, 0.06, 0.08}));
     L.AddMaterial(Mat("m_lamp_00a", "light_00a.png", {1, 1, 1}, {0.75, 0.85, 1.0}));
-    L.AddMaterial(Mat("m_lamp_amber_00a", "light_00a.png", {1, 0.8, 0.4}, {1.0, 0.6, 0.1}));
-    L.AddMaterial(Mat("m_lamp_cyan_00a", "light_00a.png", {0.5, 1, 1}, {0.15, 0.8, 1.0}));
-    L.AddMaterial(Mat("m_door_amber_00a", "item_key_0_00a.png", {1, 0.9, 0.6}, {0.45, 0.3, 0.0}));
-    L.AddMaterial(Mat("m_door_cyan_00a", "item_key_1_00a.png", {0.6, 0.95, 1.0}, {0.0, 0.35, 0.45}));
+    L.AddMaterial(KeyLampMat(0));
+    L.AddMaterial(KeyLampMat(1));
+    L.AddMaterial(KeyDoorMat(0));
+    L.AddMaterial(KeyDoorMat(1));
     L.AddMaterial(Mat("m_hazard_00a", "hazard_00a.png", {1, 1, 1}, {0.15, 0.12, 0.0}));
     L.AddMaterial(Mat("m_danger_00a", "hazard_red_00a.png", {1, 0.9, 0.9}, {0.45, 0.05, 0.02}));
     L.AddMaterial(Mat("m_core_00a", "crystal_00a.png", {1, 0.6, 0.5}, {0.7, 0.15, 0.05}));
