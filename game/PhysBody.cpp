@@ -102,6 +102,10 @@ CVector4 CGmObjPhysBody::GetVelocity() const {
     return body ? FromBt(body->getLinearVelocity()) : CVector4();
 }
 
+void CGmObjPhysBody::AddVelocity(const CVector4& change) {
+    if (body) body->setLinearVelocity(body->getLinearVelocity() + ToBt(change));
+}
+
 void CGmObjPhysBody::Stop() {
     if (!body || body->isStaticOrKinematicObject()) return;
     body->setLinearVelocity(btVector3(0, 0, 0));

@@ -24,6 +24,8 @@ class CGmObjPhysBody : public CGmObj {
     void ApplyTorque(const CVector4& torque);
     void SetVelocity(const CVector4& direction, float speed);
     CVector4 GetVelocity() const;
+    // Adds `change` to the velocity, whatever the mass.
+    void AddVelocity(const CVector4& change);
     // Zero velocities unless static or kinematic.
     void Stop();
     int CollisionFlags() const;

@@ -188,19 +188,29 @@ void CGmObjShapePlayer::ChangeEnergy(float delta, const CVector4* source) {
     }
 }
 
-void CGmObjShapePlayer::KnockAwayFrom(const CVector4& source) {
-    CVector4 away = Position() - source;
-    // Scaled down before its length is taken, so that a far source cannot overflow it.
+namespace {
+
+// The unit direction from `from` to `to`, or `fallback` when they coincide or are not numbers.
+CVector4 AwayFrom(const CVector4& from, const CVector4& to, const CVector4& fallback) {
+    CVector4 away = to - from;
+    // Scaled down before its length is taken, so that a far point cannot overflow it.
     const float largest = std::max({std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)});
-    if (largest > 1e-4f && std::isfinite(largest)) {
-        away = away * (1 / largest);
-        away = away * (1 / Length(away));
-    } else {
-        away = -forward; // a source at the ship's own centre, or not a number: back along the view
-    }
-    const float along = Dot(body->GetVelocity(), away);
-    const float push = kKnockSpeed * shake;
-    if (along < push) body->ApplyCentralImpulse(away * (push - along)); // mass 1: impulse = speed
+    if (!(largest > 1e-4f) || !std::isfinite(largest)) return fallback;
+    away = away * (1 / largest);
+    return away * (1 / Length(away));
+}
+
+// Raises the body's speed along `direction` to `speed`, never past it.
+void ShoveAlong(CGmObjPhysBody& body, const CVector4& direction, float speed) {
+    const float along = Dot(body.GetVelocity(), direction);
+    if (along < speed) body.AddVelocity(direction * (speed - along));
+}
+
+} // namespace
+
+void CGmObjShapePlayer::KnockAwayFrom(const CVector4& source) {
+    // A source at the ship's own centre, or not a number, pushes back along the view.
+    ShoveAlong(*body, AwayFrom(source, Position(), -forward), kKnockSpeed * shake);
 }
 
 void CGmObjShapePlayer::PlaceAt(const Bone& joint) {
@@ -514,6 +524,10 @@ void CGmObjShapePlayer::OnContact(CGmObjShape* partner, const CVector4&, const C
         partner->collisionDamage != 0) {
         const CVector4 from = partner->Position();
         ChangeEnergy(-partner->collisionDamage, &from);
+        // Whatever hurts by touch bounces off the ship, so that nothing that moves can rest on it,
+        // press it into a corner or ride along out of sight.
+        if (partner->body->IsDynamic())
+            ShoveAlong(*partner->body, AwayFrom(Position(), from, forward), kRecoilSpeed);
     }
     touching = true;
 }

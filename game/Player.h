@@ -67,6 +67,8 @@ class CGmObjShapePlayer : public CGmObjShape {
     // ship within about 0.63 x this distance (28 units) whatever the source's size and distance
     // and however many contact reports a step brings.
     static constexpr float kKnockSpeed = 45;
+    // Speed with which a moving thing that hurts by touch bounces off the ship, whatever the damage.
+    static constexpr float kRecoilSpeed = 45;
     void Reset();
     void Die();
     void PlaceAt(const Bone& joint);

@@ -691,7 +691,7 @@ TEST_F(GameTest, ThreeDeathsEndTheGame) {
     EXPECT_EQ(g.Menu().State(), 0) << "after a game over the menu plays its intro again";
 }
 
-// A mine that reaches the hovering ship and stays on it (it is drawn to the ship) wears the energy
+// A mine is drawn to the hovering ship and bounces off it at each touch; its touches wear the energy
 // down, but slowly enough to find it and shoot it or fly clear: at least twenty-five seconds from its
 // first touch.
 TEST_F(GameTest, AMineOnTheShipLeavesTimeToAct) {

@@ -344,6 +344,25 @@ TEST_F(GameWorldTest, OneHitFromAHazardShovesTheShipAShortWay) {
     EXPECT_LE(farthest, 30.0f);
 }
 
+// A moving thing that hurts by touch and is drawn to the ship (a mine) bounces off it each time it
+// touches, rather than resting on it and pressing it along; the hovering ship stays about where it was.
+TEST_F(GameWorldTest, WhatHurtsByTouchBouncesOffTheShip) {
+    MakePlayer(CVector4(0, 0, 0));
+    auto* mine = MakeBox<CGmObjShapeDynamic>(CVector4(-3, 0, 0), 3);
+    mine->collisionDamage = 0.0001f;
+    int touching = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        const CVector4 pull = Normalized(player->Position() - mine->Position()) * 100;
+        mine->body->ApplyForce(pull, CVector4());
+        const float before = player->energy;
+        Tick();
+        if (player->energy < before) ++touching;
+    }
+    EXPECT_GT(touching, 0) << "the mine reached the ship";
+    EXPECT_LT(touching, 60) << "ticks of ten seconds in which the mine touched the ship";
+    EXPECT_LT(Length(player->Position()), 10.0f) << "the ship was pressed along";
+}
+
 TEST_F(GameWorldTest, StrafingIntoAWallKeepsTheHeading) {
     MakeBox<CGmObjShapeStatic>(CVector4(2, 0, 0), 0); // its face at x = 1, the ship's radius 0.5
     MakePlayer(CVector4(0, 0, 0));
