@@ -217,7 +217,7 @@ void MakeEnemies(FileStore& fs) {
     // close around the cockpit and rests where the ship hides it, under the console), back off,
     // shoot it or fly clear. Played, ten seconds were not enough to find it the first time, and
     // twelve were not enough to get clear of the hall's chained mines.
-    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.00015, "magnet", "", mine.name));
+    fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.0001, "magnet", "", mine.name));
     // Touch hurts on every one of those reports too. The station hall's gunship, dragged into the
     // ship by its chained mines, took 0.3 of the energy in a brush at 0.01; at 0.002 a brush costs
     // a few hundredths. (A crawler lighter than 0.02 does not shove the ship clear when it comes to
@@ -229,7 +229,7 @@ void MakeEnemies(FileStore& fs) {
     // Slow, weak bolts: the player can see them coming and dodge.
     fs.Put("weapon/enemy_lazer_00a.xml",
            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by qvcontent: the enemies' slow bolts -->\n"
-           "<weapon name=\"enemy_lazer_00a\" shot_type=\"lazer\" shot_count=\"6\" shot_damage=\"0.04\""
+           "<weapon name=\"enemy_lazer_00a\" shot_type=\"lazer\" shot_count=\"6\" shot_damage=\"0.025\""
            " sound_trigger=\"es_mono/enemy_shot_00a.wav\" sound_shot_hit=\"es_mono/hit_00a.wav\""
            " shot_force=\"20\" shot_speed=\"150\" auto_interval=\"0.8\"/>\n");
     // The boss's bolts: twice as strong and faster, yet a sidestep still takes the player out of their way.

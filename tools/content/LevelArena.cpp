@@ -261,8 +261,7 @@ void MakeArena(FileStore& fs) {
     L.AddObject(Enemy(L, "colonnade_gunship_end", "gunship_00a.xml", kGunshipHalf, YawAt(-90, {270, 200, -780}), kGunshipMass));
     // The arena: the boss before the gate, facing the way in, with two mines on leashes ahead of it
     // (hinged to it, they drag it toward the player and its nose round after him); two gunships high
-    // at its sides, two over the way in that face the boss and turn on the player once he has passed
-    // below them, and two hinged crawlers on the sand.
+    // at its sides and two hinged crawlers on the sand.
     {
         Level::Object boss = Enemy(L, "boss", "boss_00a.xml", kBossHalf, YawAt(-90, {70, 110, -1170}), kBossMass);
         boss.links.push_back("item_boss_prize");
@@ -276,8 +275,6 @@ void MakeArena(FileStore& fs) {
     }
     L.AddObject(Enemy(L, "arena_gunship_n", "gunship_00a.xml", kGunshipHalf, YawAt(-90, {150, 160, -1080}), kGunshipMass));
     L.AddObject(Enemy(L, "arena_gunship_s", "gunship_00a.xml", kGunshipHalf, YawAt(-90, {150, 160, -1260}), kGunshipMass));
-    L.AddObject(Enemy(L, "arena_gunship_nw", "gunship_00a.xml", kGunshipHalf, YawAt(90, {-60, 250, -1080}), kGunshipMass));
-    L.AddObject(Enemy(L, "arena_gunship_sw", "gunship_00a.xml", kGunshipHalf, YawAt(90, {-60, 250, -1260}), kGunshipMass));
     {
         Level::Object a = Enemy(L, "arena_crawler_a", "crawler_00a.xml", kCrawlerHalf, YawAt(90, {-40, 20, -1200}), kCrawlerMass);
         a.links.push_back("arena_crawler_b");
