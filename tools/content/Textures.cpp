@@ -305,15 +305,39 @@ Image Molten(int size, uint32_t seed) {
     });
 }
 
-// Mine rock: dark grey stone in faint tilted layers, with scattered flecks of ore that catch the light.
+// Hewn rock: chisel-cut facets of differing shades, each lit from above, split by dark cracks and
+// flecked with ore, so that a wall reads as a wall even close up in the dust.
 Image MineRock(int size, uint32_t seed) {
+    constexpr int kCells = 5;
+    const double cell = static_cast<double>(size) / kCells;
+    const auto wrap = [](int i) { return ((i % kCells) + kCells) % kCells; };
     return Paint(size, [&](int x, int y) {
-        const double warp = 10.0 * PFbm(x, y, size, 4, 3, seed);
-        const double layer = 0.5 + 0.5 * std::sin((y + 0.2 * x + warp) * 2 * M_PI * 5 / size);
-        const double n = 0.25 * PFbm(x, y, size, 16, 3, seed + 7);
-        const C3 c = Mix(C3{0.3f, 0.3f, 0.32f}, C3{0.44f, 0.42f, 0.4f}, layer * 0.6 + n);
+        const double warp = 3.0 * PFbm(x, y, size, 8, 2, seed);
+        const double px = x + warp, py = y - warp;
+        const int cx = static_cast<int>(std::floor(px / cell)), cy = static_cast<int>(std::floor(py / cell));
+        double d1 = 1e9, d2 = 1e9, oy = 0;
+        int facet = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const int wx = wrap(cx + i), wy = wrap(cy + j);
+                const double qx = (cx + i + 0.15 + 0.7 * Hash3(wx, wy, 1, seed)) * cell;
+                const double qy = (cy + j + 0.15 + 0.7 * Hash3(wx, wy, 2, seed)) * cell;
+                const double d = std::hypot(px - qx, py - qy);
+                if (d < d1) {
+                    d2 = d1;
+                    d1 = d;
+                    facet = wy * kCells + wx;
+                    oy = (py - qy) / cell;
+                } else if (d < d2) {
+                    d2 = d;
+                }
+            }
+        const double shade = 0.8 + 0.35 * Hash3(facet, 0, 3, seed) + 0.15 * PFbm(x, y, size, 16, 3, seed + 7) - 0.3 * oy;
+        C3 c = Scale(C3{0.42f, 0.37f, 0.31f}, shade);
+        const double crack = d2 - d1;
+        if (crack < 3) c = Mix(C3{0.08f, 0.07f, 0.06f}, c, 0.6 * crack / 3);
         const double fleck = Hash3(x, y, 9, seed);
-        return fleck > 0.975 ? Mix(c, C3{0.95f, 0.7f, 0.35f}, (fleck - 0.975) / 0.025) : c;
+        return fleck > 0.98 ? Mix(c, C3{0.95f, 0.7f, 0.35f}, (fleck - 0.98) / 0.02) : c;
     });
 }
 
