@@ -42,10 +42,11 @@ Level::Object Static(const std::string& name, Frame f = {});
 // A loose object moved by the physics (a crate), showing `mesh`.
 Level::Object Dynamic(const std::string& name, const std::string& mesh, const Frame& f, double mass);
 // The "collision_damage" of the worst hazards (stamps, ladles, molten slag, reactor cores, the
-// sweeper). A touch brings three or four contact reports, each dealing it: at this value a touch costs
-// about a fifth of the energy, and the shake and the shove away are already at their full strength.
-// At three times as much, two touches of a stamp ended a life before the player had seen the first.
-constexpr double kBurnDamage = 0.05;
+// sweeper). Each contact report deals it, and a touch brings six to ten of them (measured in play: a
+// stamp's blow 6 to 8, the sweeper's 10): at this value a touch costs a sixth to a quarter of the
+// energy, and the shake and the shove away are at half their full strength. At twice as much, one
+// blow of a stamp and the sweeper's touch took half the energy.
+constexpr double kBurnDamage = 0.025;
 // A pickup at `at`: the item file (item/<file>) says what it is and how it looks; the level's box
 // (not drawn, 2 × `half` units across) is its pickup volume.
 Level::Object Item(Level& L, const std::string& name, const std::string& file, V3 at, double half = 9);
