@@ -212,16 +212,14 @@ void MakeEnemies(FileStore& fs) {
         PutAnimated(fs, *a, "enemy");
     }
 
-    // The mine is drawn to the ship and stays on it once there: every contact report (two to four a
-    // tick) costs energy, so its touch is light, leaving about half a minute to find it (it circles
-    // close around the cockpit and rests where the ship hides it, under the console), back off,
-    // shoot it or fly clear. Played, ten seconds were not enough to find it the first time, and
-    // twelve were not enough to get clear of the hall's chained mines.
+    // The mine is drawn to the ship and bounces off it at each touch; a touch brings two to sixteen
+    // contact reports, each costing energy, so its touch is light: it nudges the ship rather than
+    // draining it, and is dangerous for what it pushes the ship into.
     fs.Put("enemy/mine_00a.xml", EnemyXml("mine_00a", "normal", 0.4, 0.0001, "magnet", "", mine.name));
     // Touch hurts on every one of those reports too. The station hall's gunship, dragged into the
     // ship by its chained mines, took 0.3 of the energy in a brush at 0.01; at 0.002 a brush costs
-    // a few hundredths. (A crawler lighter than 0.02 does not shove the ship clear when it comes to
-    // rest against it: the arena's hinged pair then holds the ship in the arena's doorway.)
+    // a few hundredths. A crawler's bump brings two reports. (A crawler lighter than 0.02 does not
+    // shove the ship clear: the arena's hinged pair then holds the ship in the arena's doorway.)
     fs.Put("enemy/gunship_00a.xml", EnemyXml("gunship_00a", "normal", 0.5, 0.002, "orient_and_shoot", "enemy_lazer_00a.xml", gunship.name));
     fs.Put("enemy/crawler_00a.xml", EnemyXml("crawler_00a", "normal", 0.5, 0.02, "move_random", "", crawler.name));
     fs.Put("enemy/boss_00a.xml", EnemyXml("boss_00a", "boss", 6.0, 0.03, "orient_and_shoot", "boss_lazer_00a.xml", boss.name));
